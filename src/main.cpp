@@ -1,0 +1,107 @@
+// Start-up and shutdown: the one file that knows every layer.
+
+#include "base/error.h"
+#include "base/i18n.h"
+#include "base/owned.h"
+#include "util/about.h"
+#include "util/locale.h"
+#include "vfs/install/internal_command.h"
+#include "vfs/install/prefix.h"
+#include "widgets/library.h"
+
+#include <gtk/gtk.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace {
+
+struct Options {
+    gboolean bulk_rename;
+    gboolean bulk_rename_native;
+    gboolean settings;
+    gboolean desktop;
+    gboolean daemon;
+    gboolean quit;
+    gboolean version;
+    gchar* internal_command;
+    gchar* sm_client_id;
+};
+
+} // namespace
+
+static Options options;
+
+static const GOptionEntry option_entries[] = {
+    {"internal-command", 0, 0, G_OPTION_ARG_STRING, &options.internal_command,
+     N_("Invoke the specified internal command")},
+    {"bulk-rename", 'B', 0, G_OPTION_ARG_NONE, &options.bulk_rename,
+     N_("Open the bulk rename dialog in standalone mode")},
+    {"bulk-rename-native", 'N', 0, G_OPTION_ARG_NONE, &options.bulk_rename_native,
+     N_("Open the bulk rename dialog as if it were launched from Korvel")},
+    {"settings", 'S', 0, G_OPTION_ARG_NONE, &options.settings, N_("Show the preferences dialog")},
+    {"desktop", 'D', 0, G_OPTION_ARG_NONE, &options.desktop, N_("Launch Bravolen as a desktop manager")},
+    {"daemon", 0, 0, G_OPTION_ARG_NONE, &options.daemon, N_("Run in daemon mode (not supported)")},
+    {"sm-client-id", 0, G_OPTION_FLAG_HIDDEN, G_OPTION_ARG_STRING, &options.sm_client_id},
+    {"quit", 'q', 0, G_OPTION_ARG_NONE, &options.quit, N_("Quit a running Korvel instance (not supported)")},
+    {"version", 'V', 0, G_OPTION_ARG_NONE, &options.version, N_("Print version information and exit")},
+    {},
+};
+
+static void locate_installation(const char* invocation_name)
+{
+    extra_resource_init_self_path(invocation_name);
+    extra_resource_init(invocation_name, EXTRA_RESOURCE_BINDIR);
+    vek_set_data_dir(extra_resource_get_install_dir(EXTRA_RESOURCE_DATADIR));
+}
+
+// Takes our options and the toolkit's out of the arguments.
+static bool parse_options(int& argc, char**& argv, GError** error)
+{
+    const Owned<GOptionContext, g_option_context_free> context(g_option_context_new(N_("[FILES...]")));
+    g_option_context_set_translation_domain(context.get(), GETTEXT_PACKAGE);
+    g_option_context_add_main_entries(context.get(), option_entries, GETTEXT_PACKAGE);
+    g_option_context_add_group(context.get(), gtk_get_option_group(FALSE));
+    return g_option_context_parse(context.get(), &argc, &argv, error);
+}
+
+static bool start_toolkit(int& argc, char**& argv)
+{
+    setlocale(LC_ALL, "");
+    yolm_textdomain(GETTEXT_PACKAGE, extra_resource_get_install_dir(EXTRA_RESOURCE_LOCALEDIR), "UTF-8");
+    g_set_application_name(_("Bravolen"));
+
+    if (Error error; !parse_options(argc, argv, error.out())) {
+        g_printerr(_("Korvel: %s\n"), error.message());
+        return false;
+    }
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = gdk_get_display_arg_name();
+        g_printerr(_("Korvel: Failed to open display: %s\n"), display ? display : " ");
+        return false;
+    }
+    return true;
+}
+
+static void print_version()
+{
+    g_print("%s %s (Yolm %s)\n\n", PACKAGE_NAME, PACKAGE_VERSION, yolm_version_string());
+    g_print("%s\n", "Copyright (c) 2026");
+    g_print("\t%s\n\n", _("The Bravolen developers."));
+    g_print("%s\n\n", _("This is free software, and comes with no warranty."));
+    g_print("%s\n", _("Please report bugs to the Bravolen developers."));
+}
+
+int main(int argc, char** argv)
+{
+    locate_installation(argc > 0 ? argv[0] : PACKAGE_NAME);
+    if (argc >= 3 && g_str_equal(argv[1], internal_command_switch))
+        return internal_command_run(argv[2], argc - 2, argv + 2);
+
+    if (!start_toolkit(argc, argv))
+        return EXIT_FAILURE;
+    options.bulk_rename |= options.bulk_rename_native;
+    if (options.version)
+        print_version();
+    return EXIT_SUCCESS;
+}
