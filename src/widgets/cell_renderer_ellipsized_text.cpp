@@ -125,8 +125,11 @@ static void render(GtkCellRenderer* cell, GdkDrawable* window, GtkWidget* widget
         if (flags & GTK_CELL_RENDERER_SELECTED)
             fill_rounded_box(window, expose_area, text, style->base[state]);
         if (flags & GTK_CELL_RENDERER_FOCUSED) {
-            gtk_paint_focus(style, window, state, expose_area, widget, "icon_view", text.x - focus,
-                            text.y - focus, text.width + 2 * focus, text.height + 2 * focus);
+            // The frame lies on the widget's background, not on the selection, and takes the widget's
+            // colours.
+            gtk_paint_focus(style, window, compat_gtk_widget_get_state(widget), expose_area, widget,
+                            "icon_view", text.x - focus, text.y - focus, text.width + 2 * focus,
+                            text.height + 2 * focus);
             flags = static_cast<GtkCellRendererState>(flags & ~GTK_CELL_RENDERER_FOCUSED);
         }
     }

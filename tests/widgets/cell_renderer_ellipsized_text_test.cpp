@@ -79,6 +79,10 @@ TEST_F(CellRendererEllipsizedText, DrawsTheSelectionAsARoundedBoxAroundTheText)
 
     g_object_set(cell.get(), "follow-state", TRUE, "xalign", 0.0, "yalign", 0.0, nullptr);
     const Ref<GdkPixbuf> selected = render(cell.get(), area, GTK_CELL_RENDERER_SELECTED);
+    show_canvas(
+        "ellipsized-text-selected",
+        render(cell.get(), area, GtkCellRendererState(GTK_CELL_RENDERER_SELECTED | GTK_CELL_RENDERER_FOCUSED))
+            .get());
     const GdkRectangle text = size_of(plain.get(), widget());
     const GdkRectangle box = extent_of(selected.get(), selection);
     EXPECT_EQ(box, (GdkRectangle{area.x + focus, area.y + focus, text.width, text.height}));
@@ -92,26 +96,35 @@ TEST_F(CellRendererEllipsizedText, DrawsTheSelectionAsARoundedBoxAroundTheText)
     EXPECT_EQ(extent_of(render(cell.get(), area, GTK_CELL_RENDERER_SELECTED).get(), inactive), box);
 }
 
-TEST_F(CellRendererEllipsizedText, FramesTheFocusedTextAlone)
+// The smallest rectangle that holds every pixel in which two canvases differ.
+static GdkRectangle difference(GdkPixbuf* a, GdkPixbuf* b)
 {
-    g_object_set(cell.get(), "follow-state", TRUE, "xalign", 0.0, "yalign", 0.0, nullptr);
-    const GdkRectangle area{5, 5, 70, 40};
-    const Ref<GdkPixbuf> unfocused = render(cell.get(), area);
-    const Ref<GdkPixbuf> focused = render(cell.get(), area, GTK_CELL_RENDERER_FOCUSED);
-    const GdkRectangle text = size_of(plain.get(), widget());
-
-    // Only the frame differs, and it lies around the text, not around the cell.
     GdkRectangle changed{0, 0, 0, 0};
     for (int y = 0; y < canvas_size; ++y) {
         for (int x = 0; x < canvas_size; ++x) {
-            if (pixel_at(focused.get(), x, y) != pixel_at(unfocused.get(), x, y)) {
-                const GdkRectangle pixel{x, y, 1, 1};
-                if (changed.width == 0)
-                    changed = pixel;
-                else
-                    gdk_rectangle_union(&changed, &pixel, &changed);
-            }
+            const GdkRectangle pixel{x, y, 1, 1};
+            if (pixel_at(a, x, y) == pixel_at(b, x, y))
+                continue;
+            if (changed.width == 0)
+                changed = pixel;
+            else
+                gdk_rectangle_union(&changed, &pixel, &changed);
         }
     }
-    EXPECT_EQ(changed, (GdkRectangle{area.x, area.y, text.width + 2 * focus, text.height + 2 * focus}));
+    return changed;
+}
+
+TEST_F(CellRendererEllipsizedText, FramesTheFocusedTextAloneVisiblyEvenWhenSelected)
+{
+    g_object_set(cell.get(), "follow-state", TRUE, "xalign", 0.0, "yalign", 0.0, nullptr);
+    focus_widget();
+    const GdkRectangle area{5, 5, 70, 40};
+    const GdkRectangle text = size_of(plain.get(), widget());
+    const GdkRectangle frame{area.x, area.y, text.width + 2 * focus, text.height + 2 * focus};
+    for (const auto flags : {GtkCellRendererState(), GTK_CELL_RENDERER_SELECTED}) {
+        const Ref<GdkPixbuf> unfocused = render(cell.get(), area, flags);
+        const Ref<GdkPixbuf> focused =
+            render(cell.get(), area, GtkCellRendererState(flags | GTK_CELL_RENDERER_FOCUSED));
+        EXPECT_EQ(difference(focused.get(), unfocused.get()), frame) << flags;
+    }
 }

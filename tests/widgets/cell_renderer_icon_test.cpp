@@ -109,6 +109,7 @@ TEST_F(CellRendererIcon, DrawsAPictureFileAsItsThumbnailShrunkToTheCell)
     const std::string picture = write_picture("pictures/wide.png", 200, 100, 0x804020);
     set_icon(picture, 48);
     const Ref<GdkPixbuf> image = render(cell.get(), {0, 0, 64, 64});
+    show_canvas("icon-picture", image.get());
     EXPECT_EQ(extent_of(image.get(), 0x804020), (GdkRectangle{0, 16, 64, 32}));
     EXPECT_EQ(list_folder(home_path(".thumbnails/normal")).size(), 1u);
 

@@ -7,6 +7,7 @@
 #include "widgets/compat.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 void RendererTest::SetUp()
@@ -117,4 +118,19 @@ std::string write_picture(const std::string& path, int width, int height, guint3
     if (!gdk_pixbuf_save(image.get(), absolute.c_str(), "png", nullptr, nullptr))
         throw std::runtime_error("Cannot write " + absolute);
     return absolute;
+}
+
+void show_canvas(const std::string& name, GdkPixbuf* canvas)
+{
+    if (!getenv("BRAVOLEN_SCREENSHOTS"))
+        return;
+    constexpr int scale = 4;
+    const Ref<GdkPixbuf> large =
+        adopt(gdk_pixbuf_scale_simple(canvas, gdk_pixbuf_get_width(canvas) * scale,
+                                      gdk_pixbuf_get_height(canvas) * scale, GDK_INTERP_NEAREST));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), gtk_image_new_from_pixbuf(large.get()));
+    show_and_focus(window);
+    save_screenshot(name);
+    gtk_widget_destroy(window);
 }

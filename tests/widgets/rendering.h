@@ -50,5 +50,8 @@ int count_of(GdkPixbuf* image, guint32 rgb);
 bool is_blank(GdkPixbuf* canvas);
 guint32 rgb_of(const GdkColor& color);
 
+// Shows a canvas, enlarged, in a window of its own and takes a screenshot of it.
+void show_canvas(const std::string& name, GdkPixbuf* canvas);
+
 // A picture of one colour in the test's home. Returns its absolute path.
 std::string write_picture(const std::string& path, int width, int height, guint32 rgb);
