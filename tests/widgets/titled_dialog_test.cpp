@@ -122,6 +122,7 @@ TEST(TitledDialog, ClosesOnControlWAsOnTheWindowManagersCloseButton)
         std::function<void(GtkWidget*)> close;
     } cases[] = {
         {"ctrl+w", [](GtkWidget*) { press_keys("ctrl+w"); }},
+        {"ctrl+W", [](GtkWidget*) { press_keys("Caps_Lock ctrl+w Caps_Lock"); }},
         {"the window manager", [](GtkWidget*) { ScreenWindow::find("Closing").close(); }},
     };
     for (const auto& [how, close] : cases) {
