@@ -13,6 +13,16 @@
 
 using TreePath = Owned<GtkTreePath, gtk_tree_path_free>;
 
+namespace {
+
+struct Press {
+    guint32 time;
+    double x;
+    double y;
+};
+
+} // namespace
+
 struct VekTreeView {
     GtkTreeView parent;
 
@@ -25,7 +35,7 @@ struct VekTreeView {
         guint single_click_timeout = 0;
 
         // The last press of button 1, with which the toolkit's tree view makes the next one a double click.
-        std::optional<GdkEventButton> last_press;
+        std::optional<Press> last_press;
 
         Source hover_timer;
         guint hover_modifiers = 0;
@@ -133,7 +143,7 @@ static void unblock_drag_source(VekTreeView* tree)
 // Whether the toolkit's tree view takes this press for the second of a double click, which it activates.
 static bool completes_double_click(VekTreeView* tree, GdkEventButton* event)
 {
-    const std::optional<GdkEventButton>& last = tree->state.last_press;
+    const std::optional<Press>& last = tree->state.last_press;
     if (event->type != GDK_BUTTON_PRESS || event->button != 1 || !last)
         return false;
     int time = 0;
@@ -152,7 +162,7 @@ static void remember_press(VekTreeView* tree, GdkEventButton* event, bool on_row
     if (double_click)
         tree->state.last_press.reset();
     else
-        tree->state.last_press = *event;
+        tree->state.last_press = Press{event->time, event->x, event->y};
 }
 
 static gboolean button_press_event(GtkWidget* widget, GdkEventButton* event)
