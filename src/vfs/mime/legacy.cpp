@@ -212,6 +212,8 @@ public:
     explicit MagicReader(std::string_view bytes) : bytes_(bytes) {}
 
     bool at_end() const { return position_ >= bytes_.size(); }
+    // Whether the bytes ran out in the middle of something.
+    bool ran_out() const { return ran_out_ || at_end(); }
     int peek() const { return at_end() ? -1 : static_cast<unsigned char>(bytes_[position_]); }
 
     bool accept(char character)
@@ -240,8 +242,10 @@ public:
 
     std::optional<std::string_view> take(size_t length)
     {
-        if (bytes_.size() - position_ < length)
+        if (bytes_.size() - position_ < length) {
+            ran_out_ = true;
             return std::nullopt;
+        }
         const std::string_view taken = bytes_.substr(position_, length);
         position_ += length;
         return taken;
@@ -267,6 +271,7 @@ public:
 private:
     std::string_view bytes_;
     size_t position_ = 0;
+    bool ran_out_ = false;
 };
 
 } // namespace
@@ -342,7 +347,7 @@ static bool read_rule_fields(MagicReader& reader, Matchlet& rule)
 static Outcome read_rule(MagicReader& reader, Matchlet& rule)
 {
     if (!read_rule_fields(reader, rule))
-        return reader.at_end() ? Outcome::cut_short : Outcome::failed;
+        return reader.ran_out() ? Outcome::cut_short : Outcome::failed;
     if (rule.word_size > 1 && rule.value.size() % rule.word_size != 0)
         return Outcome::failed;
     to_host_order(rule.value, rule.word_size);
@@ -385,9 +390,11 @@ static void read_magic(State& state, std::string_view content)
             continue;
         Matchlet rule;
         const Outcome outcome = read_rule(reader, rule);
-        if (outcome == Outcome::read)
+        if (outcome == Outcome::cut_short)
+            break;
+        if (outcome == Outcome::read) {
             section->rules.push_back(std::move(rule));
-        else if (outcome == Outcome::failed) {
+        } else {
             section.reset();
             reader.skip_line();
         }
