@@ -1,6 +1,7 @@
 #include "base/fd.h"
 #include "base/text.h"
 #include "vfs/install/prefix.h"
+#include "vfs/mime/cache.h"
 #include "vfs/mime/database_private.h"
 #include "vfs/mime/legacy.h"
 #include "vfs/mime/text.h"
@@ -371,8 +372,11 @@ static gboolean on_icon_theme_changed(GSignalInvocationHint*, guint, const GValu
     return true;
 }
 
+// The compiled cache, else the text files.
 static Ref<KorvelVfsMimeProvider> open_provider(const std::string& folder)
 {
+    if (Ref<KorvelVfsMimeProvider> cache = korvel_vfs_mime_cache_new(folder.c_str()))
+        return cache;
     return korvel_vfs_mime_legacy_new(folder.c_str());
 }
 
