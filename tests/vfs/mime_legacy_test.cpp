@@ -57,6 +57,10 @@ TEST(MimeLegacy, GlobLinesBecomeLiteralsSuffixesOrPatternsAndTheFirstWins)
                                                 "application/x-tgz:*.tar.gz\n"
                                                 "text/x-unicode:*.ωmega\n"
                                                 "text/x-dash:*-log\n"
+                                                "video/x-numbered:[0-9][0-9][0-9].vdr\n"
+                                                "text/x-readme:readme*\n"
+                                                "video/x-anim:*.anim[1-9j]\n"
+                                                "text/x-escaped:a\\*b]\n"
                                                 ":*.colon\n"
                                                 "text/x-empty:\n"
                                                 "no colon at all\n"});
@@ -74,6 +78,14 @@ TEST(MimeLegacy, GlobLinesBecomeLiteralsSuffixesOrPatternsAndTheFirstWins)
         {korvel_vfs_mime_provider_lookup_glob, "dir/a.tar.xz", "application/x-tar-any"},
         {korvel_vfs_mime_provider_lookup_glob, "x-log", "text/x-dash"},
         {korvel_vfs_mime_provider_lookup_glob, "x.foo", nullptr},
+        {korvel_vfs_mime_provider_lookup_glob, "123.vdr", "video/x-numbered"},
+        {korvel_vfs_mime_provider_lookup_glob, "12a.vdr", nullptr},
+        {korvel_vfs_mime_provider_lookup_glob, "readme.txt", "text/x-readme"},
+        {korvel_vfs_mime_provider_lookup_glob, "README", nullptr},
+        {korvel_vfs_mime_provider_lookup_glob, "walk.animj", "video/x-anim"},
+        {korvel_vfs_mime_provider_lookup_glob, "walk.anim0", nullptr},
+        {korvel_vfs_mime_provider_lookup_glob, "a*b]", "text/x-escaped"},
+        {korvel_vfs_mime_provider_lookup_glob, "axb]", nullptr},
         {korvel_vfs_mime_provider_lookup_glob, "x.colon", nullptr},
     };
     for (const auto& [ask, text, mime_type] : cases)

@@ -101,6 +101,17 @@ static const char* find_suffix(KorvelVfsMimeDatabase* database, const char* name
     return nullptr;
 }
 
+static std::string lower(const char* name)
+{
+    std::string lowered = name;
+    for (char& c : lowered) {
+        if (c & 0x80)
+            return take_string(g_utf8_strdown(name, -1));
+        c = g_ascii_tolower(c);
+    }
+    return lowered;
+}
+
 // Today's literal names and patterns are stored in lower case, so the lowered name is asked as well.
 template <typename Ask>
 static const char* ask_either_case(KorvelVfsMimeDatabase* database, const char* name, std::string& lowered,
@@ -112,7 +123,7 @@ static const char* ask_either_case(KorvelVfsMimeDatabase* database, const char* 
     if (const char* found = ask_all(name))
         return found;
     if (lowered.empty())
-        lowered = take_string(g_utf8_strdown(name, -1));
+        lowered = lower(name);
     return lowered == name ? nullptr : ask_all(lowered.c_str());
 }
 
