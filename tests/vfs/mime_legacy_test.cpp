@@ -240,3 +240,46 @@ TEST(MimeLegacy, LongLinesAreReadInPieces)
               std::string(960, 'a'));
     EXPECT_EQ(answer(korvel_vfs_mime_provider_lookup_suffix(provider.get(), ".tail", false)), "tail");
 }
+
+// Every lookup, so that damaged tables are read everywhere.
+static void ask_everything(KorvelVfsMimeProvider* provider, const std::string& data)
+{
+    int priority = 0;
+    std::array<const char*, 128> parents{};
+    for (const char* name : {"application/x-gzip", "text/x-csrc", "Makefile", "a.tar.xz", "x.so.6"}) {
+        korvel_vfs_mime_provider_unalias(provider, name);
+        korvel_vfs_mime_provider_lookup_literal(provider, name);
+        korvel_vfs_mime_provider_lookup_glob(provider, name);
+        korvel_vfs_mime_provider_get_parents(provider, name, parents);
+    }
+    for (const char* tail : {".tar.gz", ".PNG", ".ΩMEGA"})
+        korvel_vfs_mime_provider_lookup_suffix(provider, tail, true);
+    korvel_vfs_mime_provider_lookup_data(provider, data.data(), data.size(), &priority);
+}
+
+TEST(MimeLegacy, TruncatedOrGarbledFilesOfTheSystemAreReadSafely)
+{
+    const Files system{read_file("/usr/share/mime/globs"), read_file("/usr/share/mime/aliases"),
+                       read_file("/usr/share/mime/subclasses"), read_file("/usr/share/mime/magic")};
+    ASSERT_GT(system.magic.size(), 1000u);
+    const std::string data = read_file("/bin/true").substr(0, 4096);
+    const auto whole = read_folder(system);
+    int priority = 0;
+    EXPECT_STREQ(korvel_vfs_mime_provider_lookup_data(whole.get(), data.data(), data.size(), &priority),
+                 "application/x-executable");
+
+    constexpr size_t steps = 150;
+    for (size_t step = 1; step < steps; ++step) {
+        Files damaged;
+        const auto cut = [&](const std::string& text) { return text.substr(0, text.size() * step / steps); };
+        damaged = {cut(system.globs), cut(system.aliases), cut(system.subclasses), cut(system.magic)};
+        ask_everything(read_folder(damaged).get(), data);
+
+        damaged = system;
+        for (std::string* text : {&damaged.globs, &damaged.aliases, &damaged.subclasses, &damaged.magic}) {
+            for (size_t at = step * 7919 % text->size(); at < text->size(); at += text->size() / 3 + 1)
+                (*text)[at] = static_cast<char>("\xff\0\n[>=~+&"[step % 10]);
+        }
+        ask_everything(read_folder(damaged).get(), data);
+    }
+}

@@ -200,6 +200,7 @@ const char* korvel_vfs_mime_cache_lookup_suffix(KorvelVfsMimeProvider* provider,
                                                 bool ignore_case)
 {
     g_return_val_if_fail(KORVEL_VFS_IS_MIME_CACHE(provider), nullptr);
+    g_return_val_if_fail(suffix != NULL, nullptr);
     g_return_val_if_fail(g_utf8_validate(suffix, -1, NULL), nullptr);
 
     const CacheBytes cache = bytes_of(provider);

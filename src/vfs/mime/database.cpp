@@ -347,6 +347,7 @@ Ref<KorvelVfsMimeInfo> korvel_vfs_mime_database_get_info_for_name(KorvelVfsMimeD
                                                                   const char* name)
 {
     g_return_val_if_fail(KORVEL_VFS_IS_MIME_DATABASE(database), nullptr);
+    g_return_val_if_fail(name != NULL, nullptr);
     g_return_val_if_fail(g_utf8_validate(name, -1, NULL), nullptr);
     g_return_val_if_fail(strchr(name, '/') == NULL, nullptr);
     g_return_val_if_fail(*name != '\0', nullptr);
@@ -357,6 +358,7 @@ Ref<KorvelVfsMimeInfo> korvel_vfs_mime_database_get_info_for_suffix(KorvelVfsMim
                                                                     const char* name)
 {
     g_return_val_if_fail(KORVEL_VFS_IS_MIME_DATABASE(database), nullptr);
+    g_return_val_if_fail(name != NULL, nullptr);
     g_return_val_if_fail(g_utf8_validate(name, -1, NULL), nullptr);
     g_return_val_if_fail(strchr(name, '/') == NULL, nullptr);
     g_return_val_if_fail(*name != '\0', nullptr);
