@@ -29,6 +29,19 @@ static KorvelVfsMimeDatabase* default_database = nullptr;
 static constexpr std::string_view made_up_prefix = "application/x-extension-";
 static constexpr unsigned max_parents = 128;
 
+// The first answer of any provider, in the order of the data folders.
+template <typename Ask>
+static const char* first_answer(KorvelVfsMimeDatabase* database, Ask ask)
+{
+    for (const KorvelVfsMimeFolder& folder : database->state.folders) {
+        if (!folder.provider)
+            continue;
+        if (const char* answer = ask(folder.provider.get()))
+            return answer;
+    }
+    return nullptr;
+}
+
 // --- Records
 
 static bool has_one_slash(std::string_view name)
@@ -47,14 +60,11 @@ static bool is_safe_name(std::string_view name)
 
 static const char* canonical_name(KorvelVfsMimeDatabase* database, const char* mime_type)
 {
-    for (const KorvelVfsMimeFolder& folder : database->state.folders) {
-        if (!folder.provider)
-            continue;
-        const char* canonical = korvel_vfs_mime_provider_unalias(folder.provider.get(), mime_type);
-        if (canonical && !g_str_equal(canonical, mime_type))
-            return canonical;
-    }
-    return mime_type;
+    const char* canonical = first_answer(database, [&](KorvelVfsMimeProvider* provider) {
+        const char* unaliased = korvel_vfs_mime_provider_unalias(provider, mime_type);
+        return unaliased && !g_str_equal(unaliased, mime_type) ? unaliased : nullptr;
+    });
+    return canonical ? canonical : mime_type;
 }
 
 Info _korvel_vfs_mime_database_get_info_locked(KorvelVfsMimeDatabase* database, const char* mime_type)
@@ -71,19 +81,6 @@ Info _korvel_vfs_mime_database_get_info_locked(KorvelVfsMimeDatabase* database, 
 }
 
 // --- Names
-
-// The first answer of any provider, in the order of the data folders.
-template <typename Ask>
-static const char* first_answer(KorvelVfsMimeDatabase* database, Ask ask)
-{
-    for (const KorvelVfsMimeFolder& folder : database->state.folders) {
-        if (!folder.provider)
-            continue;
-        if (const char* answer = ask(folder.provider.get()))
-            return answer;
-    }
-    return nullptr;
-}
 
 static const char* find_suffix(KorvelVfsMimeDatabase* database, const char* name)
 {
@@ -155,6 +152,7 @@ Info _korvel_vfs_mime_database_get_info_for_data_locked(KorvelVfsMimeDatabase* d
         const char* found = folder.provider ? korvel_vfs_mime_provider_lookup_data(folder.provider.get(),
                                                                                    data, length, &priority)
                                             : nullptr;
+        // Of equal priorities, the earlier folder's answer stands.
         if (found && (!best || priority > best_priority)) {
             best = found;
             best_priority = priority;
