@@ -281,3 +281,19 @@ TEST_F(Info, RecordsAgreeWithASecondOpinion)
         EXPECT_EQ(info->type == KORVEL_VFS_FILE_TYPE_REGULAR, type == G_FILE_TYPE_REGULAR) << name;
     }
 }
+
+TEST_F(Info, ALauncherSurvivesAFullDisk)
+{
+    SKIP_WITHOUT_MOUNTS();
+    const Mount disk = Mount::small_disk(home_path("disk"));
+    const std::string content = "[Desktop Entry]\nName=App\nExec=app\n";
+    const std::string file = write_file(disk.path("app.desktop"), content);
+    disk.fill();
+
+    Error error;
+    EXPECT_FALSE(_korvel_vfs_desktop_file_set_value(file.c_str(), "Name", std::string(8192, 'x').c_str(),
+                                                    error.out()));
+    EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOSPC)) << error.message();
+    EXPECT_EQ(read_file(file), content);
+    EXPECT_EQ(list_folder(disk.path()), (std::vector<std::string>{"app.desktop", "filler"}));
+}
