@@ -1,9 +1,10 @@
+#include "widgets/toolkit.h"
+
 #include "support/display.h"
 #include "support/files.h"
 #include "support/logs.h"
 #include "support/wait.h"
 #include "widgets/icon_names.h"
-#include "widgets/toolkit.h"
 
 #include <gmock/gmock.h>
 
@@ -13,7 +14,8 @@ TEST(Toolkit, TheRadioMemberWithTheValueBecomesActive)
     GSList* group = nullptr;
     std::vector<Ref<GtkRadioAction>> actions;
     for (int value : {10, 20, 30}) {
-        actions.push_back(adopt(gtk_radio_action_new(std::to_string(value).c_str(), "x", nullptr, nullptr, value)));
+        actions.push_back(
+            adopt(gtk_radio_action_new(std::to_string(value).c_str(), "x", nullptr, nullptr, value)));
         gtk_radio_action_set_group(actions.back().get(), group);
         group = gtk_radio_action_get_group(actions.back().get());
     }
