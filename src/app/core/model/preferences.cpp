@@ -58,9 +58,8 @@ struct KorvelPreferences {
         // replaces the file.
         Ref<KorvelVfsPath> file;
         KorvelVfsMonitorHandle* watch = nullptr;
-        // By property id, counted from 1. Unset until the property is first set: it has its default.
+        // By property id, counted from 1. Each is unset until the property is first used.
         std::array<Value, n_properties + 1> values;
-        bool loading = false;
         Source load_idle;
         Source store_idle;
     } state;
@@ -78,39 +77,35 @@ static std::array<GParamSpec*, n_properties + 1> properties;
 static void schedule_store(KorvelPreferences* preferences)
 {
     auto& state = preferences->state;
-    if (!state.store_idle.pending() && !state.loading)
+    if (!state.store_idle.pending())
         state.store_idle =
             Source::idle_once([preferences] { korvel_preferences_store(preferences); }, deferred_priority);
 }
 
-static const GValue* current_value(KorvelPreferences* preferences, guint id, Value& fallback)
+// The property's value: its default until it is first set.
+static GValue* slot(KorvelPreferences* preferences, guint id)
 {
-    const Value& slot = preferences->state.values[id];
-    if (G_IS_VALUE(slot.get()))
-        return slot.get();
-    g_value_init(fallback.get(), properties[id]->value_type);
-    g_param_value_set_default(properties[id], fallback.get());
-    return fallback.get();
+    GValue* value = preferences->state.values[id].get();
+    if (!G_IS_VALUE(value)) {
+        g_value_init(value, properties[id]->value_type);
+        g_param_value_set_default(properties[id], value);
+    }
+    return value;
 }
 
-// Puts `value` into the property's slot. False when it held that value already.
+// False when the property has that value already.
 static bool assign(KorvelPreferences* preferences, guint id, const GValue* value)
 {
-    Value& slot = preferences->state.values[id];
-    if (!G_IS_VALUE(slot.get())) {
-        g_value_init(slot.get(), properties[id]->value_type);
-        g_param_value_set_default(properties[id], slot.get());
-    }
-    if (g_param_values_cmp(properties[id], value, slot.get()) == 0)
+    GValue* current = slot(preferences, id);
+    if (g_param_values_cmp(properties[id], value, current) == 0)
         return false;
-    g_value_copy(value, slot.get());
+    g_value_copy(value, current);
     return true;
 }
 
 static void get_setting(GObject* object, guint id, GValue* value, GParamSpec*)
 {
-    Value fallback;
-    g_value_copy(current_value(KORVEL_PREFERENCES(object), id, fallback), value);
+    g_value_copy(slot(KORVEL_PREFERENCES(object), id), value);
 }
 
 static void set_setting(GObject* object, guint id, const GValue* value, GParamSpec*)
@@ -262,13 +257,13 @@ void korvel_preferences_set_boolean(const char* name, bool value)
 // The setting that `text` gives, or none when it does not fit the property.
 static std::optional<Value> read_setting(GParamSpec* spec, const char* text)
 {
-    Value source(G_TYPE_STRING);
-    g_value_set_string(source.get(), text);
-    Value value(spec->value_type);
     if (!g_value_type_transformable(G_TYPE_STRING, spec->value_type)) {
         g_warning("Failed to load property \"%s\"", spec->name);
         return std::nullopt;
     }
+    Value source(G_TYPE_STRING);
+    g_value_set_string(source.get(), text);
+    Value value(spec->value_type);
     // A number out of the property's range, as from a file edited by hand, is no setting either.
     if (!g_value_transform(source.get(), value.get()) || g_param_value_validate(spec, value.get()))
         return std::nullopt;
@@ -286,17 +281,16 @@ void korvel_preferences_load(KorvelPreferences* preferences)
 
     g_object_freeze_notify(G_OBJECT(preferences));
     yolm_rc_set_group(rc.get(), settings_group);
-    preferences->state.loading = true;
     for (guint id = 1; id <= n_properties; ++id) {
         GParamSpec* spec = properties[id];
         const char* text = yolm_rc_read_entry_untranslated(rc.get(), g_param_spec_get_nick(spec), nullptr);
         if (!text)
             continue;
+        // Set past the property interface, so that what was read is not written back.
         const std::optional<Value> value = read_setting(spec, text);
         if (value && assign(preferences, id, value->get()))
             g_object_notify_by_pspec(G_OBJECT(preferences), spec);
     }
-    preferences->state.loading = false;
     rc.reset();
     g_object_thaw_notify(G_OBJECT(preferences));
 }
@@ -327,8 +321,7 @@ void korvel_preferences_store(KorvelPreferences* preferences)
     unwatch(preferences);
     yolm_rc_set_group(rc.get(), settings_group);
     for (guint id = 1; id <= n_properties; ++id) {
-        Value fallback;
-        if (const std::optional<std::string> text = as_text(current_value(preferences, id, fallback)))
+        if (const std::optional<std::string> text = as_text(slot(preferences, id)))
             yolm_rc_write_entry(rc.get(), g_param_spec_get_nick(properties[id]), text->c_str());
     }
     rc.reset();
