@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-// The longest key with its terminating zero byte: a path of the longest local form and the longest suffix.
+// Keys are built in a buffer of this size, their terminating zero byte included; a longer one is none.
 static constexpr size_t key_buffer_size = 4102;
 
 static void korvel_metafile_class_init(KorvelMetafileClass*) {}
