@@ -105,6 +105,23 @@ inline GType register_type(GType parent, const char* name, const GTypeInfo& info
 #define DEFINE_ABSTRACT_TYPE(Type, prefix, parent, ...) \
     DEFINE_TYPE_WITH_FLAGS(Type, prefix, parent, G_TYPE_FLAG_ABSTRACT, __VA_ARGS__)
 
+// Declares an interface type whose default vtable `prefix##_default_init` fills (signals, properties).
+#define DEFINE_INTERFACE(Type, prefix, prerequisite) \
+    static void prefix##_default_init(Type##Interface*); \
+    GType prefix##_get_type() \
+    { \
+        static const GType type = [] { \
+            GTypeInfo info{.class_size = sizeof(Type##Interface)}; \
+            info.class_init = [](gpointer iface, gpointer) { \
+                prefix##_default_init(static_cast<Type##Interface*>(iface)); \
+            }; \
+            const GType registered = g_type_register_static(G_TYPE_INTERFACE, #Type, &info, GTypeFlags()); \
+            g_type_interface_add_prerequisite(registered, prerequisite); \
+            return registered; \
+        }(); \
+        return type; \
+    }
+
 // The class structure of an instance, and its implementation of an interface: for calling virtual functions.
 template <typename Class>
 Class* class_of(gconstpointer instance)
