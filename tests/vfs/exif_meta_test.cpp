@@ -74,6 +74,14 @@ TEST(ExifMeta, ASavedThumbnailIsAJpegThatMatchesOnlyItsOwnFile)
         }
     }
 
+    // A failure mark of a JPEG file is a transparent pixel, stored in the same way.
+    const Ref<GdkPixbuf> mark = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 1, 1));
+    gdk_pixbuf_fill(mark.get(), 0);
+    ASSERT_TRUE(
+        _korvel_vfs_jpeg_save_with_meta(mark.get(), path.c_str(), nullptr, "file:///p.jpg", "0", "7"));
+    const KorvelVfsJpegMetaInfo marked{.uri = "file:///p.jpg", .size = "0", .mtime = "7"};
+    EXPECT_TRUE(_korvel_vfs_jpeg_check_thumbnail(path.c_str(), &marked));
+
     const KorvelVfsJpegMetaInfo other{.uri = "file:///p.jpg", .size = "1", .mtime = "2"};
     EXPECT_TRUE(
         _korvel_vfs_jpeg_check_thumbnail(write_file("plain.jpeg", encode(image.get())).c_str(), &other));
