@@ -2,8 +2,6 @@
 
 #include "base/owned.h"
 
-#include <gmock/gmock.h>
-
 #include <cstring>
 #include <stdexcept>
 

@@ -1,4 +1,5 @@
 #include "base/ref.h"
+#include "base/text.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "vfs/thumbnails/font_thumbnailer.h"
@@ -76,6 +77,62 @@ TEST(FontThumbnailer, DrawsTheLettersCroppedWithAMarginAndFittedIntoTheSize)
         EXPECT_NEAR(top, left, 2);
         EXPECT_NEAR(bottom, left, 2);
     }
+}
+
+// A bitmap font of 64 pixels with two glyphs of one-bit pixels: "A" a ladder of 4 x 20, "B" a bar of 4 x 10.
+static std::string bitmap_font()
+{
+    std::string font =
+        "STARTFONT 2.1\nFONT -test-bars-medium-r-normal--64-640-72-72-c-80-iso10646-1\n"
+        "SIZE 64 72 72\nFONTBOUNDINGBOX 8 64 0 0\n"
+        "STARTPROPERTIES 3\nPIXEL_SIZE 64\nFONT_ASCENT 64\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 2\n";
+    for (const auto& [letter, height] : {std::pair('A', 20), std::pair('B', 10)}) {
+        font += strprintf("STARTCHAR %c\nENCODING %d\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 4 %d 0 0\nBITMAP\n",
+                          letter, letter, height);
+        for (int row = 0; row < height; ++row)
+            font += letter == 'A' && row % 2 ? "90\n" : "F0\n";
+        font += "ENDCHAR\n";
+    }
+    return font + "ENDFONT\n";
+}
+
+// The picture as rows of "#" for ink and "." for white.
+static std::vector<std::string> drawing_of(const std::string& path)
+{
+    const Ref<GdkPixbuf> image = adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+    std::vector<std::string> rows;
+    for (int y = 0; image && y < gdk_pixbuf_get_height(image.get()); ++y) {
+        rows.emplace_back();
+        for (int x = 0; x < gdk_pixbuf_get_width(image.get()); ++x) {
+            const guint8* pixel = gdk_pixbuf_get_pixels(image.get()) +
+                                  y * gdk_pixbuf_get_rowstride(image.get()) +
+                                  x * gdk_pixbuf_get_n_channels(image.get());
+            rows.back() += pixel[0] == 0 ? '#' : pixel[0] == 255 ? '.' : '?';
+        }
+    }
+    return rows;
+}
+
+TEST(FontThumbnailer, AMissingLetterIsDrawnWithTheLastGlyph)
+{
+    const std::string font = write_file("bars.bdf", bitmap_font());
+    const Outcome outcome = run_thumbnailer({"-i", font, "-o", "out.png"});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+
+    // The pen starts at 32 on the baseline 64, and each glyph advances it by 8. Cropped with 8 pixels of
+    // white before the ink and 7 after it, the picture fits into the size and keeps its pixels.
+    std::vector<std::string> expected(35, std::string(27, '.'));
+    for (int y = 8; y < 28; ++y) {
+        expected[y].replace(8, 4, y % 2 ? "#..#" : "####");
+        if (y >= 18)
+            expected[y].replace(16, 4, "####");
+    }
+    EXPECT_EQ(drawing_of("out.png"), expected);
+
+    const Outcome other_size = run_thumbnailer({"-i", font, "-o", "other.png", "-s", "20"});
+    EXPECT_EQ(other_size.status, 1);
+    EXPECT_EQ(other_size.output,
+              "bravolen-vfs-font-thumbnailer-1: Could not set the pixel size: invalid pixel size\n");
 }
 
 TEST(FontThumbnailer, TheSmallestSizeStillGivesAPicture)
