@@ -9,6 +9,8 @@
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
+#include "vfs/thumbnails/font_thumbnailer.h"
+#include "vfs/thumbnails/pixbuf_thumbnailer.h"
 #include "widgets/library.h"
 
 #include <gtk/gtk.h>
@@ -48,6 +50,11 @@ static const GOptionEntry option_entries[] = {
     {"quit", 'q', 0, G_OPTION_ARG_NONE, &options.quit, N_("Quit a running Korvel instance (not supported)")},
     {"version", 'V', 0, G_OPTION_ARG_NONE, &options.version, N_("Print version information and exit")},
     {},
+};
+
+static const InternalCommandEntry internal_commands[] = {
+    {korvel_vfs_pixbuf_thumbnailer_name, korvel_vfs_pixbuf_thumbnailer_main},
+    {korvel_vfs_font_thumbnailer_name, korvel_vfs_font_thumbnailer_main},
 };
 
 static void locate_installation(const char* invocation_name)
@@ -98,6 +105,7 @@ int main(int argc, char** argv)
 {
     korvel_invocation_name = argc > 0 ? argv[0] : PACKAGE_NAME;
     locate_installation(korvel_invocation_name.c_str());
+    internal_command_set_table(internal_commands);
     if (argc >= 3 && g_str_equal(argv[1], internal_command_switch))
         return internal_command_run(argv[2], argc - 2, argv + 2);
 
