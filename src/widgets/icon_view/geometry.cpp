@@ -60,9 +60,10 @@ void place_cells(Item& item, std::span<const CellSpec> cells, const Settings& se
             size = std::max(size, largest[cell]);
     }
 
+    // The cells packed at the end follow those packed at the start.
+    int x = item.area.x;
+    int y = item.area.y;
     for (const bool end : {false, true}) {
-        int x = item.area.x;
-        int y = item.area.y;
         for (int cell = 0; cell < count; ++cell) {
             CellBox& box = item.cells[cell];
             if (!box.visible || cells[cell].pack_end != end)
