@@ -256,9 +256,11 @@ static bool check_column(VekIconView* view, int column, GType type)
     return true;
 }
 
-static void set_column(VekIconView* view, int State::*member, int column, GType type, const char* property)
+static void set_column(VekIconView* view, int State::*member, int column, GType type, const char* property,
+                       const char* function)
 {
-    g_return_if_fail(VEK_IS_ICON_VIEW(view));
+    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW(icon_view)"))
+        return;
     if (view->state.*member == column || !check_column(view, column, type))
         return;
     view->state.*member = column;
@@ -275,7 +277,7 @@ gint vek_icon_view_get_text_column(VekIconView* icon_view)
 
 void vek_icon_view_set_text_column(VekIconView* icon_view, gint column)
 {
-    set_column(icon_view, &State::text_column, column, G_TYPE_STRING, "text-column");
+    set_column(icon_view, &State::text_column, column, G_TYPE_STRING, "text-column", G_STRFUNC);
 }
 
 gint vek_icon_view_get_markup_column(VekIconView* icon_view)
@@ -286,7 +288,7 @@ gint vek_icon_view_get_markup_column(VekIconView* icon_view)
 
 void vek_icon_view_set_markup_column(VekIconView* icon_view, gint column)
 {
-    set_column(icon_view, &State::markup_column, column, G_TYPE_STRING, "markup-column");
+    set_column(icon_view, &State::markup_column, column, G_TYPE_STRING, "markup-column", G_STRFUNC);
 }
 
 gint vek_icon_view_get_pixbuf_column(VekIconView* icon_view)
@@ -297,7 +299,7 @@ gint vek_icon_view_get_pixbuf_column(VekIconView* icon_view)
 
 void vek_icon_view_set_pixbuf_column(VekIconView* icon_view, gint column)
 {
-    set_column(icon_view, &State::pixbuf_column, column, GDK_TYPE_PIXBUF, "pixbuf-column");
+    set_column(icon_view, &State::pixbuf_column, column, GDK_TYPE_PIXBUF, "pixbuf-column", G_STRFUNC);
 }
 
 // Layout properties
@@ -316,9 +318,10 @@ enum Effect : unsigned {
 
 template <typename T>
 static void set_layout_property(VekIconView* view, T State::*member, T value, const char* property,
-                                unsigned effects)
+                                unsigned effects, const char* function)
 {
-    g_return_if_fail(VEK_IS_ICON_VIEW(view));
+    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW(icon_view)"))
+        return;
     if (view->state.*member == value)
         return;
     view->state.*member = value;
@@ -333,91 +336,94 @@ static void set_layout_property(VekIconView* view, T State::*member, T value, co
 }
 
 template <typename T>
-static T get_layout_property(VekIconView* view, T State::*member, T fallback)
+static T get_layout_property(VekIconView* view, T State::*member, T fallback, const char* function)
 {
-    g_return_val_if_fail(VEK_IS_ICON_VIEW(view), fallback);
+    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW(icon_view)"))
+        return fallback;
     return view->state.*member;
 }
 
 VekIconViewLayoutMode vek_icon_view_get_layout_mode(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::layout_mode, VEK_ICON_VIEW_LAYOUT_ROWS);
+    return get_layout_property(icon_view, &State::layout_mode, VEK_ICON_VIEW_LAYOUT_ROWS, G_STRFUNC);
 }
 
 void vek_icon_view_set_layout_mode(VekIconView* icon_view, VekIconViewLayoutMode layout_mode)
 {
-    set_layout_property(icon_view, &State::layout_mode, layout_mode, "layout-mode", remeasure);
+    set_layout_property(icon_view, &State::layout_mode, layout_mode, "layout-mode", remeasure, G_STRFUNC);
 }
 
 GtkOrientation vek_icon_view_get_orientation(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::orientation, GTK_ORIENTATION_VERTICAL);
+    return get_layout_property(icon_view, &State::orientation, GTK_ORIENTATION_VERTICAL, G_STRFUNC);
 }
 
 void vek_icon_view_set_orientation(VekIconView* icon_view, GtkOrientation orientation)
 {
     set_layout_property(icon_view, &State::orientation, orientation, "orientation",
-                        remeasure | rebuild_text | rebuild_pixbuf);
+                        remeasure | rebuild_text | rebuild_pixbuf, G_STRFUNC);
 }
 
 gint vek_icon_view_get_columns(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::columns, -1);
+    return get_layout_property(icon_view, &State::columns, -1, G_STRFUNC);
 }
 
 void vek_icon_view_set_columns(VekIconView* icon_view, gint columns)
 {
-    set_layout_property(icon_view, &State::columns, columns, "columns", relayout);
+    set_layout_property(icon_view, &State::columns, columns, "columns", relayout, G_STRFUNC);
 }
 
 gint vek_icon_view_get_item_width(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::item_width, -1);
+    return get_layout_property(icon_view, &State::item_width, -1, G_STRFUNC);
 }
 
 void vek_icon_view_set_item_width(VekIconView* icon_view, gint item_width)
 {
-    set_layout_property(icon_view, &State::item_width, item_width, "item-width", remeasure | rebuild_text);
+    set_layout_property(icon_view, &State::item_width, item_width, "item-width", remeasure | rebuild_text,
+                        G_STRFUNC);
 }
 
 gint vek_icon_view_get_spacing(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::spacing, -1);
+    return get_layout_property(icon_view, &State::spacing, -1, G_STRFUNC);
 }
 
 void vek_icon_view_set_spacing(VekIconView* icon_view, gint spacing)
 {
-    set_layout_property(icon_view, &State::spacing, spacing, "spacing", remeasure);
+    set_layout_property(icon_view, &State::spacing, spacing, "spacing", remeasure, G_STRFUNC);
 }
 
 gint vek_icon_view_get_row_spacing(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::row_spacing, -1);
+    return get_layout_property(icon_view, &State::row_spacing, -1, G_STRFUNC);
 }
 
 void vek_icon_view_set_row_spacing(VekIconView* icon_view, gint row_spacing)
 {
-    set_layout_property(icon_view, &State::row_spacing, row_spacing, "row-spacing", remeasure);
+    set_layout_property(icon_view, &State::row_spacing, row_spacing, "row-spacing", remeasure, G_STRFUNC);
 }
 
 gint vek_icon_view_get_column_spacing(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::column_spacing, -1);
+    return get_layout_property(icon_view, &State::column_spacing, -1, G_STRFUNC);
 }
 
 void vek_icon_view_set_column_spacing(VekIconView* icon_view, gint column_spacing)
 {
-    set_layout_property(icon_view, &State::column_spacing, column_spacing, "column-spacing", remeasure);
+    set_layout_property(icon_view, &State::column_spacing, column_spacing, "column-spacing", remeasure,
+                        G_STRFUNC);
 }
 
 gint vek_icon_view_get_margin(VekIconView* icon_view)
 {
-    return get_layout_property(icon_view, &State::margin, -1);
+    return get_layout_property(icon_view, &State::margin, -1, G_STRFUNC);
 }
 
 void vek_icon_view_set_margin(VekIconView* icon_view, gint margin)
 {
-    set_layout_property(icon_view, &State::margin, margin, "margin", remeasure);
+    set_layout_property(icon_view, &State::margin, margin, "margin", remeasure, G_STRFUNC);
 }
 
 void vek_icon_view_reset_item_sizes(VekIconView* icon_view)
@@ -644,7 +650,8 @@ static void finalize(GObject* object)
 
 static void install_class_properties(VekIconViewClass* klass)
 {
-    constexpr auto flags = G_PARAM_READWRITE;
+    // The setters announce a change themselves, and only a change.
+    constexpr auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_EXPLICIT_NOTIFY);
     install_properties<VekIconView>(
         klass,
         {
