@@ -35,6 +35,7 @@ struct Pass {
 
 struct PassResult {
     int first_line_count = 0;
+    int first_line_slots = 0; // the slots that the first line's items span
     int along_extent = 0;
     int across_extent = 0;
     std::vector<Line> lines;
@@ -167,8 +168,10 @@ PassResult run_pass(std::span<Item* const> items, const Pass& pass)
                 item.col = position - item.col - 1;
         }
         result.lines.push_back(line);
-        if (line_number == 0)
+        if (line_number == 0) {
             result.first_line_count = line.count;
+            result.first_line_slots = position;
+        }
         ++line_number;
     }
     result.across_extent = across + pass.margin_across;
@@ -194,8 +197,10 @@ Pass make_pass(std::span<Item* const> items, std::span<const CellSpec> cells, co
                 rows ? s.row_spacing : s.column_spacing};
 }
 
-// Rows share the free width out equally: between the items and at both ends. A lone row keeps the margin
-// above and below it, so that a few items in a wide window stay at the top.
+// Rows share the free width out equally: between the slots and at both ends. A lone row keeps the margin
+// above and below it, so that a few items in a wide window stay at the top. An item that spans several
+// slots also takes the gaps between them, so the share counts slots, not items, and so does the limit of the
+// second pass, which is compared with slot positions; else items that span would no longer fit side by side.
 PassResult justified_rows(std::span<Item* const> items, Pass pass)
 {
     pass.margin_along = 0;
@@ -203,12 +208,12 @@ PassResult justified_rows(std::span<Item* const> items, Pass pass)
     pass.spacing_along = 0;
     PassResult result = run_pass(items, pass);
     const int free = pass.settings.allocation_width - result.along_extent;
-    const int extra = free > 0 ? free / (result.first_line_count + 1) : 0;
+    const int extra = free > 0 ? free / (result.first_line_slots + 1) : 0;
     if (extra > 0) {
         pass.margin_along = extra;
         pass.margin_across = extra;
         pass.spacing_along = extra;
-        pass.limit = result.first_line_count;
+        pass.limit = result.first_line_slots;
         result = run_pass(items, pass);
     }
     if (result.lines.size() < 2 && pass.margin_across != pass.settings.margin) {
@@ -224,6 +229,7 @@ Grid to_grid(PassResult pass, bool rows)
     grid.width = rows ? pass.along_extent : pass.across_extent;
     grid.height = rows ? pass.across_extent : pass.along_extent;
     grid.first_line_count = pass.first_line_count;
+    grid.first_line_slots = pass.first_line_slots;
     grid.lines = std::move(pass.lines);
     return grid;
 }
@@ -246,7 +252,7 @@ Grid lay_out(std::span<Item* const> items, std::span<const CellSpec> cells, cons
     const int across = rows ? grid.height : grid.width;
     if (previous.first_line_count > 0 && grid.first_line_count == previous.first_line_count + 1 &&
         across > allocation_across && previous_across <= allocation_across)
-        grid = run(previous.first_line_count);
+        grid = run(previous.first_line_slots);
     return grid;
 }
 

@@ -84,6 +84,8 @@ struct Grid {
     int height = 0;
     // The items of the first row (rows mode) or of the first column (columns mode); 0 before any layout.
     int first_line_count = 0;
+    // The slots that the first line's items span: more than its items where an item spans several.
+    int first_line_slots = 0;
     std::vector<Line> lines;
 };
 

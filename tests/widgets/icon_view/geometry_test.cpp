@@ -209,6 +209,7 @@ TEST(Geometry, one_more_column_is_refused_when_it_only_fits_for_want_of_a_scroll
     const Settings s = settings(Mode::rows, 320, 300);
     Grid previous;
     previous.first_line_count = 2;
+    previous.first_line_slots = 2;
     previous.height = 300;
     const Grid grid = lay_out(items.all(), one_cell, s, previous);
     EXPECT_EQ(grid.first_line_count, 2);
@@ -396,4 +397,18 @@ TEST(Geometry, clamped_values_stay_in_range_even_when_the_page_is_larger)
     EXPECT_EQ(clamp_value(500, 0, 400, 100), 300);
     EXPECT_EQ(clamp_value(-5, 0, 400, 100), 0);
     EXPECT_EQ(clamp_value(50, 0, 80, 100), 0);
+}
+
+TEST(Geometry, items_that_span_two_slots_still_share_a_row_once_the_free_width_is_spread)
+{
+    // Two items of 110 in slots of 90 span two slots each; 360 of 401 pixels leave 41 to spread over five
+    // gaps.
+    const Items items(2, {{110, 20}});
+    Settings s = settings(Mode::rows, 401, 500);
+    s.item_width = 90;
+    const Grid grid = lay_out(items.all(), one_cell, s, {});
+    EXPECT_EQ(grid.first_line_count, 2);
+    EXPECT_EQ(items[0].area, (Rect{8, 6, 188, 20})); // one row: the margin above
+    EXPECT_EQ(items[1].area.x, 8 + 188 + 8);
+    EXPECT_LE(grid.width, 401);
 }
