@@ -226,3 +226,49 @@ TEST_F(IconViewInput, without_a_search_column_typing_opens_nothing)
     EXPECT_TRUE(!view->state.search_window || !gtk_widget_get_visible(view->state.search_window));
     EXPECT_THAT(selection(), ElementsAre());
 }
+
+TEST_F(IconViewInput, the_search_entry_stays_on_the_screen_below_a_low_window)
+{
+    fill(3);
+    show();
+    // The view's bottom edge 10 pixels above the screen's: too low for the entry to fit below it.
+    const auto view_bottom = [&] {
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(GTK_WIDGET(view)->window, &x, &y);
+        return y + GTK_WIDGET(view)->allocation.height;
+    };
+    int window_x = 0;
+    int window_y = 0;
+    gtk_window_get_position(window, &window_x, &window_y);
+    const int target = window_y + screen_height - 10 - view_bottom();
+    gtk_window_move(window, window_x, target);
+    ASSERT_TRUE(wait_until([&] { return view_bottom() == screen_height - 10; }));
+    type_text("i");
+    ASSERT_TRUE(view->state.search_window && gtk_widget_get_visible(view->state.search_window));
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(GTK_WINDOW(view->state.search_window), &x, &y);
+    GtkRequisition size;
+    gtk_widget_size_request(view->state.search_window, &size);
+    EXPECT_LE(y + size.height, screen_height);
+    EXPECT_GE(x, 0);
+}
+
+TEST_F(IconViewInput, a_drag_held_near_the_bottom_edge_scrolls_the_view)
+{
+    fill(200);
+    vek_icon_view_set_reorderable(view, TRUE);
+    show();
+    GtkAdjustment* vertical = view->state.vadjustment.get();
+    const GtkAllocation allocation = GTK_WIDGET(view)->allocation;
+    drag_pointer(point_of(0, 0),
+                 screen_point(GTK_WIDGET(view), allocation.width / 2, allocation.height - 10));
+    EXPECT_TRUE(wait_until([&] { return gtk_adjustment_get_value(vertical) > 100; }));
+    // Near the top it scrolls back.
+    move_pointer(screen_point(GTK_WIDGET(view), allocation.width / 2, 10));
+    const double lowest = gtk_adjustment_get_value(vertical);
+    EXPECT_TRUE(wait_until([&] { return gtk_adjustment_get_value(vertical) < lowest; }));
+    xdotool({"key", "Escape"});
+    release_button();
+}
