@@ -181,7 +181,7 @@ void vek_icon_view_set_drag_dest_item(VekIconView* icon_view, GtkTreePath* path,
         s.empty_view_drop = true;
     s.dest_pos = pos;
     if (path && s.model) {
-        s.dest_item.reset(gtk_tree_row_reference_new_proxy(G_OBJECT(icon_view), s.model.get(), path));
+        s.dest_item.reset(gtk_tree_row_reference_new(s.model.get(), path));
         queue_draw_row(icon_view, s.dest_item.get());
     }
 }

@@ -74,8 +74,7 @@ void icon_view::install_key_bindings(VekIconViewClass* klass)
 // Cursor movement
 
 // Moves the focus among the item's cells when the keys go the way its cells are laid out.
-static int focus_cell(VekIconView* view, const Item* item, int cell, bool horizontal_keys, int step,
-                      int& count)
+static int focus_cell(VekIconView* view, int cell, bool horizontal_keys, int step, int& count)
 {
     State& s = view->state;
     if (horizontal_keys != (s.orientation == GTK_ORIENTATION_HORIZONTAL))
@@ -94,7 +93,6 @@ static int focus_cell(VekIconView* view, const Item* item, int cell, bool horizo
     }
     if (focusable.empty())
         focusable.push_back(last_text);
-    (void)item;
     return grid::step_cell(focusable, cell, step, count);
 }
 
@@ -123,7 +121,7 @@ static Target move_by_steps(VekIconView* view, int count, bool horizontal_keys)
     Item* item = s.cursor;
     int cell = s.cursor_cell;
     while (item) {
-        cell = focus_cell(view, item, cell, horizontal_keys, step, count);
+        cell = focus_cell(view, cell, horizontal_keys, step, count);
         if (count == 0)
             break;
         const int index = index_of(item);

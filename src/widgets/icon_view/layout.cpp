@@ -228,7 +228,7 @@ void vek_icon_view_scroll_to_path(VekIconView* icon_view, GtkTreePath* path, gbo
     if (!s.model)
         return;
     // Done by the first exposure after the layout.
-    s.scroll_to_path.reset(gtk_tree_row_reference_new_proxy(G_OBJECT(icon_view), s.model.get(), path));
+    s.scroll_to_path.reset(gtk_tree_row_reference_new(s.model.get(), path));
     s.scroll_to_use_align = use_align;
     s.scroll_to_row_align = row_align;
     s.scroll_to_col_align = col_align;

@@ -216,3 +216,22 @@ TEST_F(IconViewModel, a_reorderable_view_moves_a_dragged_item)
     EXPECT_EQ(after.size(), 4u);
     EXPECT_EQ(after[0], "Item 1");
 }
+
+TEST_F(IconViewModel, the_drop_target_follows_its_row)
+{
+    fill(4);
+    show();
+    vek_icon_view_set_drag_dest_item(view, path_at(2).get(), VEK_ICON_VIEW_DROP_INTO);
+    GtkTreeIter iter;
+    gtk_list_store_insert_with_values(store.get(), &iter, 0, NAME, "First", -1);
+    GtkTreePath* target = nullptr;
+    VekIconViewDropPosition position = VEK_ICON_VIEW_NO_DROP;
+    vek_icon_view_get_drag_dest_item(view, &target, &position);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(gtk_tree_path_get_indices(target)[0], 3);
+    EXPECT_EQ(position, VEK_ICON_VIEW_DROP_INTO);
+    gtk_tree_path_free(target);
+    remove_row(3);
+    vek_icon_view_get_drag_dest_item(view, &target, nullptr);
+    EXPECT_EQ(target, nullptr);
+}
