@@ -188,6 +188,8 @@ TEST_F(IconViewModel, editing_starts_with_the_edited_items_text)
     ASSERT_EQ(view->state.children.size(), 1u);
     GtkWidget* editor = view->state.children.front().widget;
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(editor)), "Item 1");
+    settle();
+    save_screenshot("icon-view-editing");
 
     std::string edited;
     g_signal_connect_swapped(text, "edited",
@@ -222,6 +224,8 @@ TEST_F(IconViewModel, the_drop_target_follows_its_row)
     fill(4);
     show();
     vek_icon_view_set_drag_dest_item(view, path_at(2).get(), VEK_ICON_VIEW_DROP_INTO);
+    settle();
+    save_screenshot("icon-view-drop-target");
     GtkTreeIter iter;
     gtk_list_store_insert_with_values(store.get(), &iter, 0, NAME, "First", -1);
     GtkTreePath* target = nullptr;
