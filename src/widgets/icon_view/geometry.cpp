@@ -100,82 +100,121 @@ int natural_along(const Item& item, bool rows)
     return rows ? item.natural_width : item.natural_height;
 }
 
-// One pass of the rows layout, or of the columns layout through the transposed axes.
-PassResult run_pass(std::span<Item* const> items, const Pass& pass)
-{
-    const Settings& s = pass.settings;
-    const bool rows = s.mode == Mode::rows;
-    const Axes axes{rows};
-    const int f = s.focus_width;
-    const int m = pass.margin_along;
-    const int available = rows ? s.allocation_width : s.allocation_height;
-    const int slot = pass.unit + pass.spacing_along;
-    std::vector<int> largest_width(pass.cells.size());
-    std::vector<int> largest_height(pass.cells.size());
+// One pass of the rows layout, or of the columns layout through the transposed axes: it fills one line after
+// another, placing each line's cells once the line knows its largest ones.
+class LinePass {
+public:
+    LinePass(std::span<Item* const> items, const Pass& pass)
+        : items_(items), pass_(pass), s_(pass.settings), rows_(s_.mode == Mode::rows), axes_{rows_},
+          largest_width_(pass.cells.size()), largest_height_(pass.cells.size())
+    {}
 
-    PassResult result;
-    int across = pass.margin_across;
-    int line_number = 0;
-    std::size_t index = 0;
-    while (index < items.size()) {
-        std::ranges::fill(largest_width, 0);
-        std::ranges::fill(largest_height, 0);
+    PassResult run()
+    {
+        across_ = pass_.margin_across;
+        for (std::size_t index = 0; index < items_.size(); ++line_number_)
+            index = finish_line(index, fill_line(index));
+        result_.across_extent = across_ + pass_.margin_across;
+        return std::move(result_);
+    }
+
+private:
+    // Places the items of the line that starts at `first` and returns the index after its last one.
+    std::size_t fill_line(std::size_t first)
+    {
+        const int f = s_.focus_width;
+        const int m = pass_.margin_along;
+        const int available = rows_ ? s_.allocation_width : s_.allocation_height;
+        const int slot = pass_.unit + pass_.spacing_along;
+        std::ranges::fill(largest_width_, 0);
+        std::ranges::fill(largest_height_, 0);
         int along = m + f;
         int current = 2 * (m + f);
-        int position = 0;
-        const std::size_t first = index;
-        for (; index < items.size(); ++index) {
-            Item& item = *items[index];
-            const int natural = natural_along(item, rows);
-            const int span = slot > 0 ? (natural - 1) / slot + 1 : 1;
-            axes.along_size(item.area) =
-                std::max(1, span) * pass.unit + (std::max(1, span) - 1) * pass.spacing_along;
-            current += 2 * f + pass.spacing_along + axes.along_size(item.area);
-            if (index != first) {
-                const bool full = rows && s.columns > 0 ? position >= s.columns
-                                  : rows                ? available < current - (2 * f + pass.spacing_along)
-                                                        : current >= available;
-                if (full || (pass.limit > 0 && position >= pass.limit))
-                    break;
-            }
-            // A row's items stand one focus width below its top; a column's items start at its left edge and
-            // one more focus width down than a row's start across.
-            axes.across(item.area) = rows ? across + f : across;
-            axes.along(item.area) = rows ? along : along + f;
-            if (rows && s.right_to_left)
-                item.area.x = s.allocation_width - item.area.width - along;
-            item.row = rows ? line_number : position;
-            item.col = rows ? position : line_number;
-            for (std::size_t cell = 0; cell < item.cells.size() && cell < pass.cells.size(); ++cell) {
-                largest_width[cell] = std::max(largest_width[cell], item.cells[cell].box.width);
-                largest_height[cell] = std::max(largest_height[cell], item.cells[cell].box.height);
-            }
-            result.along_extent =
-                std::max(result.along_extent, rows ? current - (2 * f + pass.spacing_along) : current);
-            position += std::max(1, span);
+        position_ = 0;
+        std::size_t index = first;
+        for (; index < items_.size(); ++index) {
+            Item& item = *items_[index];
+            const int span = slot > 0 ? std::max(1, (natural_along(item, rows_) - 1) / slot + 1) : 1;
+            axes_.along_size(item.area) = span * pass_.unit + (span - 1) * pass_.spacing_along;
+            current += 2 * f + pass_.spacing_along + axes_.along_size(item.area);
+            if (index != first && is_full(current, available))
+                break;
+            place(item, along);
+            result_.along_extent =
+                std::max(result_.along_extent, rows_ ? current - (2 * f + pass_.spacing_along) : current);
+            position_ += span;
             along = current - m - f;
         }
-
-        const int line_start = rows ? across + f : across;
-        Line line{int(first), int(index - first), line_start, line_start};
-        for (std::size_t member = first; member < index; ++member) {
-            Item& item = *items[member];
-            place_cells(item, pass.cells, s, largest_width, largest_height);
-            across = std::max(across,
-                              axes.across(item.area) + axes.across_size(item.area) + f + pass.spacing_across);
-            line.end = std::max(line.end, axes.across(item.area) + axes.across_size(item.area));
-            if (rows && s.right_to_left)
-                item.col = position - item.col - 1;
-        }
-        result.lines.push_back(line);
-        if (line_number == 0) {
-            result.first_line_count = line.count;
-            result.first_line_slots = position;
-        }
-        ++line_number;
+        return index;
     }
-    result.across_extent = across + pass.margin_across;
-    return result;
+
+    // Whether the item that brought the line to `current` must start the next line.
+    bool is_full(int current, int available) const
+    {
+        if (pass_.limit > 0 && position_ >= pass_.limit)
+            return true;
+        if (!rows_)
+            return current >= available;
+        if (s_.columns > 0)
+            return position_ >= s_.columns;
+        return available < current - (2 * s_.focus_width + pass_.spacing_along);
+    }
+
+    void place(Item& item, int along)
+    {
+        const int f = s_.focus_width;
+        // A row's items stand one focus width below its top; a column's items start at its left edge and one
+        // more focus width down than a row's start across.
+        axes_.across(item.area) = rows_ ? across_ + f : across_;
+        axes_.along(item.area) = rows_ ? along : along + f;
+        if (rows_ && s_.right_to_left)
+            item.area.x = s_.allocation_width - item.area.width - along;
+        item.row = rows_ ? line_number_ : position_;
+        item.col = rows_ ? position_ : line_number_;
+        for (std::size_t cell = 0; cell < item.cells.size() && cell < pass_.cells.size(); ++cell) {
+            largest_width_[cell] = std::max(largest_width_[cell], item.cells[cell].box.width);
+            largest_height_[cell] = std::max(largest_height_[cell], item.cells[cell].box.height);
+        }
+    }
+
+    // Places the cells of the line's items, records the line and moves on across. Returns `end`.
+    std::size_t finish_line(std::size_t first, std::size_t end)
+    {
+        const int start = rows_ ? across_ + s_.focus_width : across_;
+        Line line{int(first), int(end - first), start, start};
+        for (std::size_t index = first; index < end; ++index) {
+            Item& item = *items_[index];
+            place_cells(item, pass_.cells, s_, largest_width_, largest_height_);
+            const int far_edge = axes_.across(item.area) + axes_.across_size(item.area);
+            across_ = std::max(across_, far_edge + s_.focus_width + pass_.spacing_across);
+            line.end = std::max(line.end, far_edge);
+            if (rows_ && s_.right_to_left)
+                item.col = position_ - item.col - 1;
+        }
+        result_.lines.push_back(line);
+        if (line_number_ == 0) {
+            result_.first_line_count = line.count;
+            result_.first_line_slots = position_;
+        }
+        return end;
+    }
+
+    std::span<Item* const> items_;
+    const Pass& pass_;
+    const Settings& s_;
+    const bool rows_;
+    const Axes axes_;
+    std::vector<int> largest_width_;
+    std::vector<int> largest_height_;
+    PassResult result_;
+    int across_ = 0;
+    int line_number_ = 0;
+    int position_ = 0; // the next free slot of the current line
+};
+
+PassResult run_pass(std::span<Item* const> items, const Pass& pass)
+{
+    return LinePass(items, pass).run();
 }
 
 Pass make_pass(std::span<Item* const> items, std::span<const CellSpec> cells, const Settings& s, int limit)
