@@ -41,12 +41,11 @@ struct PassResult {
     std::vector<Line> lines;
 };
 
-// Where the cells of an item go, once its line knows the largest box of each cell.
-void place_cells(Item& item, std::span<const CellSpec> cells, const Settings& settings,
-                 std::span<const int> largest_width, std::span<const int> largest_height)
+// Makes the item as high (rows) or as wide (columns) as the largest cells of its line need.
+void fit_to_line(Item& item, int count, const Settings& settings, std::span<const int> largest_width,
+                 std::span<const int> largest_height)
 {
     const bool horizontal = settings.horizontal;
-    const int count = std::min<int>(cells.size(), item.cells.size());
     int& size = settings.mode == Mode::rows ? item.area.height : item.area.width;
     std::span<const int> largest = settings.mode == Mode::rows ? largest_height : largest_width;
     // Cells side by side across this axis add up; stacked ones take the largest.
@@ -60,6 +59,15 @@ void place_cells(Item& item, std::span<const CellSpec> cells, const Settings& se
         else
             size = std::max(size, largest[cell]);
     }
+}
+
+// Where the cells of an item go, once its line knows the largest box of each cell.
+void place_cells(Item& item, std::span<const CellSpec> cells, const Settings& settings,
+                 std::span<const int> largest_width, std::span<const int> largest_height)
+{
+    const bool horizontal = settings.horizontal;
+    const int count = std::min<int>(cells.size(), item.cells.size());
+    fit_to_line(item, count, settings, largest_width, largest_height);
 
     // The cells packed at the end follow those packed at the start.
     int x = item.area.x;
