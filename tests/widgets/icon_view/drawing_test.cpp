@@ -1,3 +1,4 @@
+#include "base/text.h"
 #include "view_fixture.h"
 
 using testing::ElementsAre;
@@ -65,4 +66,32 @@ TEST_F(IconViewFixture, right_to_left_mirrors_the_rows)
     EXPECT_EQ(cursor(), 0);
     press_keys("Right");
     EXPECT_EQ(cursor(), 1);
+}
+
+TEST(IconViewStyle, the_band_mixes_its_colour_with_the_base_by_its_opacity)
+{
+    start_toolkit();
+    const struct {
+        int alpha;
+        guint16 red;
+    } cases[] = {{0, 0xffff}, {255, 0x0000}, {128, 0x7f7f}};
+    for (const auto& test : cases) {
+        const std::string name = strprintf("band-%d", test.alpha);
+        gtk_rc_parse_string(strprintf("style \"%s\" { base[NORMAL] = \"#ffffff\" "
+                                      "VekIconView::selection-box-color = \"#000000\" "
+                                      "VekIconView::selection-box-alpha = %d }\n"
+                                      "widget \"*.%s\" style \"%s\"\n",
+                                      name.c_str(), test.alpha, name.c_str(), name.c_str())
+                                .c_str());
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        VekIconView* view = VEK_ICON_VIEW(vek_icon_view_new());
+        gtk_widget_set_name(GTK_WIDGET(view), name.c_str());
+        gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+        gtk_widget_realize(GTK_WIDGET(view));
+        icon_view::start_rubberband(view, 1, 1);
+        ASSERT_TRUE(view->state.band_fill);
+        EXPECT_NEAR(view->state.band_fill->red, test.red, 0x101) << test.alpha;
+        icon_view::stop_rubberband(view);
+        gtk_widget_destroy(window);
+    }
 }

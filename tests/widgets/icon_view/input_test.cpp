@@ -272,3 +272,41 @@ TEST_F(IconViewInput, a_drag_held_near_the_bottom_edge_scrolls_the_view)
     xdotool({"key", "Escape"});
     release_button();
 }
+
+TEST_F(IconViewInput, packed_cells_take_the_focus_and_activate_before_the_item_does)
+{
+    fill(4);
+    vek_icon_view_set_orientation(view, GTK_ORIENTATION_HORIZONTAL);
+    GtkCellLayout* layout = GTK_CELL_LAYOUT(view);
+    GtkCellRenderer* first = gtk_cell_renderer_toggle_new();
+    GtkCellRenderer* second = gtk_cell_renderer_toggle_new();
+    gtk_cell_layout_pack_start(layout, first, FALSE);
+    gtk_cell_layout_pack_end(layout, second, FALSE);
+    std::vector<std::string> toggled;
+    for (GtkCellRenderer* cell : {first, second}) {
+        g_signal_connect_swapped(
+            cell, "toggled",
+            G_CALLBACK(+[](std::vector<std::string>* log, const char* path) { log->push_back(path); }),
+            &toggled);
+    }
+    show();
+    ASSERT_EQ(view->state.cells.size(), 4u);
+    // After the view's own pixbuf and text cells.
+    const int first_position = 2;
+    const int second_position = 3;
+
+    click(point_of(2, first_position));
+    EXPECT_THAT(toggled, ElementsAre("2"));
+    EXPECT_EQ(cursor(), 2);
+
+    // With the cells side by side, Right goes through the focusable cells of the item before the next item.
+    press_keys("Right");
+    EXPECT_EQ(cursor(), 2);
+    EXPECT_EQ(view->state.cursor_cell, second_position);
+    press_keys("space");
+    EXPECT_THAT(toggled, ElementsAre("2", "2"));
+    // On the next item the focus starts at its first focusable cell.
+    press_keys("Right");
+    EXPECT_EQ(cursor(), 3);
+    EXPECT_EQ(view->state.cursor_cell, first_position);
+}
