@@ -138,7 +138,10 @@ Item* icon_view::item_at(VekIconView* view, int x, int y, bool only_in_cell, int
     Item* item = static_cast<Item*>(order[index]);
     if (!only_in_cell && !cell)
         return item;
-    const int found = grid::cell_at(*item, x, y);
+    // Until the item is measured again, its boxes may stand for cells that have since gone.
+    int found = grid::cell_at(*item, x, y);
+    if (found >= int(view->state.cells.size()))
+        found = -1;
     if (found < 0 && only_in_cell)
         return nullptr;
     if (cell)
