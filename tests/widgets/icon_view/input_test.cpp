@@ -85,6 +85,10 @@ TEST_F(IconViewInput, keys_and_clicks_move_the_cursor_and_select)
         {"keys ctrl+p", {0}, 0},
         {"keys KP_Right", {1}, 1},
         {"keys shift+End", range(1, 29), 29},
+        // A range towards the start of the model is the same as one towards its end.
+        {"keys Home", {0}, 0},
+        {"click 9", {9}, 9},
+        {"shift+click 6", range(6, 9), 6},
     };
     for (const Step& step : steps) {
         perform(step.action);
@@ -94,7 +98,7 @@ TEST_F(IconViewInput, keys_and_clicks_move_the_cursor_and_select)
     EXPECT_EQ(activations, 0);
     press_keys("Return");
     EXPECT_EQ(activations, 1);
-    EXPECT_EQ(last_activated, 29);
+    EXPECT_EQ(last_activated, 6);
 }
 
 TEST_F(IconViewInput, single_mode_keeps_one_item_and_browse_mode_keeps_it_selected)
