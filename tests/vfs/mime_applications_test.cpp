@@ -1,5 +1,6 @@
 #include "base/error.h"
 #include "support/files.h"
+#include "support/mounts.h"
 #include "support/wait.h"
 #include "vfs/files/monitor.h"
 #include "vfs/mime/applications.h"
@@ -244,4 +245,21 @@ TEST_F(MimeApplications, ALauncherDeletedByHandGoesWithTheNextChangeOfTheDesktop
     write_file(applications("mimeinfo.cache"),
                "[MIME Cache]\napplication/x-child=hand-usercreated.desktop\n");
     EXPECT_TRUE(wait_until([&] { return ids_for("application/x-child").empty(); }));
+}
+
+TEST_F(MimeApplications, AFullDiskKeepsTheOldDefaults)
+{
+    SKIP_WITHOUT_MOUNTS();
+    const Mount disk = Mount::small_disk(applications());
+    application("x.desktop");
+    const std::string before = "[Default Applications]\ntext/plain=old.desktop\n";
+    write_file(applications("defaults.list"), before);
+    const auto x = korvel_vfs_mime_application_new_from_desktop_id("x.desktop");
+    ASSERT_TRUE(x);
+    disk.fill();
+    Error error;
+    EXPECT_FALSE(korvel_vfs_mime_database_set_default_application(database.get(), info("text/plain").get(),
+                                                                  x.get(), error.out()));
+    EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOSPC)) << error.message();
+    EXPECT_EQ(read_file(applications("defaults.list")), before);
 }

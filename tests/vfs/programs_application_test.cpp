@@ -1,3 +1,4 @@
+#include "support/display.h"
 #include "support/files.h"
 #include "support/logs.h"
 #include "vfs/install/internal_command.h"
@@ -169,4 +170,36 @@ TEST(MimeApplication, ADescriptionMakesAnApplicationWithoutAFile)
     EXPECT_TRUE(korvel_vfs_mime_application_equal(application.get(), same.get()));
     EXPECT_EQ(korvel_vfs_mime_application_hash(application.get()),
               korvel_vfs_mime_application_hash(same.get()));
+}
+
+TEST(MimeApplication, TheIconIsAnImageFileOrAThemedIconOfTheIconOrOfTheProgram)
+{
+    start_toolkit();
+    const std::string icons = make_folder(scratch_path("icons"));
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 16, 16);
+    for (const char* name : {"themed", "prog"})
+        ASSERT_TRUE(gdk_pixbuf_save(pixbuf, (icons + "/" + name + ".png").c_str(), "png", nullptr, nullptr));
+    g_object_unref(pixbuf);
+    const Ref<GtkIconTheme> theme = adopt(gtk_icon_theme_new());
+    const gchar* path[] = {icons.c_str()};
+    gtk_icon_theme_set_search_path(theme.get(), path, 1);
+
+    const struct {
+        const char* entry;
+        const char* icon;
+    } cases[] = {
+        {"Exec=sh\nIcon=themed.png\n", "themed"},
+        {"Exec=sh\nIcon=/somewhere/file.png\n", "/somewhere/file.png"},
+        {"Exec=sh -c prog\nIcon=unknown\n", nullptr},
+    };
+    write_script("bin/prog", "exit 0");
+    for (const auto& [entry, icon] : cases) {
+        const auto application = load(desktop_file("a.desktop", std::string("Name=A\n") + entry));
+        ASSERT_TRUE(application) << entry;
+        EXPECT_STREQ(korvel_vfs_mime_handler_lookup_icon_name(handler(application), theme.get()), icon)
+            << entry;
+    }
+    const auto by_program =
+        load(desktop_file("a.desktop", "Name=A\nExec=" + home_path("bin/prog") + " %f\nIcon=unknown\n"));
+    EXPECT_STREQ(korvel_vfs_mime_handler_lookup_icon_name(handler(by_program), theme.get()), "prog");
 }

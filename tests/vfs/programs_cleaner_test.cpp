@@ -1,4 +1,5 @@
 #include "support/files.h"
+#include "support/mounts.h"
 #include "support/process.h"
 
 #include <gmock/gmock.h>
@@ -113,4 +114,17 @@ TEST(LauncherCleaner, WithoutLaunchersTheListIsRewrittenAndTheDatabaseLeftAlone)
     std::filesystem::remove_all(applications());
     EXPECT_EQ(run_cleaner().status, 0);
     EXPECT_EQ(read_file(applications("defaults.list")), "[Default Applications]\n");
+}
+
+TEST(LauncherCleaner, AFullDiskKeepsTheOldList)
+{
+    SKIP_WITHOUT_MOUNTS();
+    const Mount disk = Mount::small_disk(applications());
+    const std::string before = "[Default Applications]\ntext/plain=nowhere.desktop\n";
+    write_file(applications("defaults.list"), before);
+    disk.fill();
+    const Outcome outcome = run_cleaner();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.errors, HasSubstr("korvel-vfs-mime-cleaner: Failed to write defaults.list: "));
+    EXPECT_EQ(read_file(applications("defaults.list")), before);
 }
