@@ -3,6 +3,7 @@
 #include "support/display.h"
 #include "support/files.h"
 #include "support/wait.h"
+#include "vfs/files/init.h"
 #include "vfs/files/monitor.h"
 #include "vfs/mime/applications.h"
 #include "vfs/programs/action.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using testing::Contains;
 using testing::ElementsAre;
@@ -46,16 +48,19 @@ std::vector<std::string> split_nul(const std::string& text)
 // Programs of the test that record how they were started, and the records that they leave.
 class Launch : public testing::Test {
 protected:
-    Launch()
+    // `prepare` lays out what the file-system layer reads when it starts.
+    explicit Launch(const std::function<void()>& prepare = {})
     {
         start_toolkit();
-        _korvel_vfs_path_init();
+        if (prepare)
+            prepare();
+        korvel_vfs_init();
         records = make_folder(scratch_path("records"));
         bin = make_folder(scratch_path("bin"));
         record = install("record");
         setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), true);
     }
-    ~Launch() override { _korvel_vfs_path_shutdown(); }
+    ~Launch() override { korvel_vfs_shutdown(); }
 
     // A recording program of the given name in the test's search path.
     std::string install(const std::string& name) const
@@ -229,7 +234,7 @@ namespace {
 
 class OpenUri : public Launch {
 protected:
-    OpenUri()
+    explicit OpenUri(const std::function<void()>& prepare = {}) : Launch(prepare)
     {
         for (const char* program : {"claws-mail", "mutt", "xterm", "firefox"})
             install(program);
@@ -292,20 +297,14 @@ namespace {
 class DefaultExec : public OpenUri {
 protected:
     DefaultExec()
-    {
-        write_file(".local/share/mime/globs", "application/x-bravolen-test:*.test\n");
-        write_file(".local/share/applications/recorder.desktop",
-                   "[Desktop Entry]\nName=Recorder\nExec=record --open %f\n");
-        write_file(".local/share/applications/defaults.list",
-                   "[Default Applications]\napplication/x-bravolen-test=recorder.desktop\n");
-        _korvel_vfs_monitor_init();
-        _korvel_vfs_mime_init();
-    }
-    ~DefaultExec() override
-    {
-        _korvel_vfs_mime_shutdown();
-        _korvel_vfs_monitor_shutdown();
-    }
+        : OpenUri([] {
+              write_file(".local/share/mime/globs", "application/x-bravolen-test:*.test\n");
+              write_file(".local/share/applications/recorder.desktop",
+                         "[Desktop Entry]\nName=Recorder\nExec=record --open %f\n");
+              write_file(".local/share/applications/defaults.list",
+                         "[Default Applications]\napplication/x-bravolen-test=recorder.desktop\n");
+          })
+    {}
 };
 
 } // namespace
@@ -313,11 +312,9 @@ protected:
 TEST_F(DefaultExec, AFileOpensWithItsTypesDefaultApplication)
 {
     const std::string path = write_file("my notes.test");
+    const std::string uri = "file://" + take_string(g_uri_escape_string(path.c_str(), "/", false));
     Error error;
-    EXPECT_EQ(korvel_vfs_mime_handler_default_exec(
-                  ("file://" + take_string(g_uri_escape_string(path.c_str(), "/", false))).c_str(), nullptr,
-                  error.out()),
-              1)
+    EXPECT_EQ(korvel_vfs_mime_handler_default_exec(uri.c_str(), nullptr, nullptr, error.out()), 1)
         << error.message();
     const std::vector<Started> seen = wait_for_runs(1);
     ASSERT_EQ(seen.size(), 1u);
@@ -327,10 +324,16 @@ TEST_F(DefaultExec, AFileOpensWithItsTypesDefaultApplication)
     EXPECT_EQ(korvel_vfs_mime_open_URI(path.c_str(), nullptr), 1);
     EXPECT_EQ(wait_for_runs(1).size(), 1u);
 
-    EXPECT_EQ(korvel_vfs_mime_handler_default_exec(
-                  write_file("plain.unclaimed-kind", std::string_view("\0\x01\x02", 3)).c_str(), nullptr,
-                  error.out()),
-              2);
-    EXPECT_EQ(korvel_vfs_mime_handler_default_exec("relative/name", nullptr, error.out()), 0);
-    EXPECT_TRUE(error);
+    const std::string unclaimed = write_file("plain.unclaimed-kind", std::string_view("\0\x01\x02", 3));
+    EXPECT_EQ(korvel_vfs_mime_handler_default_exec(unclaimed.c_str(), nullptr, nullptr, error.out()), 2);
+    // The caller's record of the file counts, not what the file would say.
+    const Ref<KorvelVfsInfo> info =
+        korvel_vfs_info_new_for_path(korvel_vfs_path_new(path.c_str(), nullptr).get(), nullptr);
+    EXPECT_EQ(korvel_vfs_mime_handler_default_exec(unclaimed.c_str(), info.get(), nullptr, error.out()), 1);
+    EXPECT_THAT(wait_for_runs(1).at(0).arguments, ElementsAre("--open", unclaimed));
+
+    for (const char* bad : {"relative/name", "/missing/file"}) {
+        EXPECT_EQ(korvel_vfs_mime_handler_default_exec(bad, nullptr, nullptr, error.out()), 0) << bad;
+        EXPECT_TRUE(error) << bad;
+    }
 }

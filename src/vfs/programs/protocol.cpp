@@ -254,7 +254,8 @@ bool _korvel_vfs_exec_protocol_program(GdkScreen* screen, const char* program, c
 
 // --- Opening
 
-int korvel_vfs_mime_handler_default_exec(const char* URI, GdkScreen* screen, GError** error)
+int korvel_vfs_mime_handler_default_exec(const char* URI, KorvelVfsInfo* info, GdkScreen* screen,
+                                         GError** error)
 {
     g_return_val_if_fail(URI != NULL, 0);
     g_return_val_if_fail(error == NULL || *error == NULL, 0);
@@ -263,15 +264,12 @@ int korvel_vfs_mime_handler_default_exec(const char* URI, GdkScreen* screen, GEr
     const Ref<KorvelVfsPath> path = korvel_vfs_path_new(URI, error);
     if (!path)
         return 0;
-    const std::optional<std::string> local =
-        _korvel_vfs_path_translate_dup_string(path.get(), KORVEL_VFS_PATH_SCHEME_FILE, error);
-    if (!local)
+    const Ref<KorvelVfsInfo> read = info ? retain(info) : korvel_vfs_info_new_for_path(path.get(), error);
+    if (!read)
         return 0;
     const Ref<KorvelVfsMimeDatabase> database = korvel_vfs_mime_database_get_default();
-    const Ref<KorvelVfsMimeInfo> info =
-        korvel_vfs_mime_database_get_info_for_file(database.get(), local->c_str(), nullptr);
     const Ref<KorvelVfsMimeApplication> application =
-        korvel_vfs_mime_database_get_default_application(database.get(), info.get());
+        korvel_vfs_mime_database_get_default_application(database.get(), read->mime_info.get());
     if (!application)
         return 2;
     const Ref<KorvelVfsPath> paths[] = {path};
@@ -298,7 +296,7 @@ int korvel_vfs_mime_open_URI_as(const char* URI, GdkScreen* screen, const char* 
         screen = gdk_screen_get_default();
     const std::string protocol = scheme ? scheme : scheme_of(URI);
     if (protocol == "file")
-        return korvel_vfs_mime_handler_default_exec(URI, screen, nullptr);
+        return korvel_vfs_mime_handler_default_exec(URI, nullptr, screen, nullptr);
     const std::optional<std::string> program =
         korvel_vfs_get_default_protocol_handler(protocol.c_str(), nullptr);
     return program && _korvel_vfs_exec_protocol_program(screen, program->c_str(), URI);

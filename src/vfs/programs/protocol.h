@@ -3,6 +3,8 @@
 // is installed. Main thread.
 #pragma once
 
+#include "vfs/files/info.h"
+
 #include <gdk/gdk.h>
 
 #include <optional>
@@ -13,9 +15,11 @@
 // never a desktop id.
 std::optional<std::string> korvel_vfs_get_default_protocol_handler(const char* protocol, bool* is_desktop_id);
 
-// Opens a local file by its "file:" URI: 1 when its type's default application was started, 2 when the
-// type has no default application, 0 with the error set when the file cannot be opened.
-int korvel_vfs_mime_handler_default_exec(const char* URI, GdkScreen* screen, GError** error);
+// Opens a local file by its "file:" URI or path with the default application of its type: 1 when that was
+// started, 2 when the type has no default application, 0 with the error set when the file cannot be
+// opened. A null info is read for the file.
+int korvel_vfs_mime_handler_default_exec(const char* URI, KorvelVfsInfo* info, GdkScreen* screen,
+                                         GError** error);
 
 // Opens any URI; a null scheme is read from the URI. For a local file, the answer of the default exec
 // above is passed on.
