@@ -252,14 +252,15 @@ TEST_F(MimeApplications, AFullDiskKeepsTheOldDefaults)
     SKIP_WITHOUT_MOUNTS();
     const Mount disk = Mount::small_disk(applications());
     application("x.desktop");
-    const std::string before = "[Default Applications]\ntext/plain=old.desktop\n";
+    const std::string before = "[Default Applications]\napplication/x-child=old.desktop\n";
     write_file(applications("defaults.list"), before);
     const auto x = korvel_vfs_mime_application_new_from_desktop_id("x.desktop");
     ASSERT_TRUE(x);
     disk.fill();
     Error error;
-    EXPECT_FALSE(korvel_vfs_mime_database_set_default_application(database.get(), info("text/plain").get(),
-                                                                  x.get(), error.out()));
+    EXPECT_FALSE(korvel_vfs_mime_database_set_default_application(
+        database.get(), info("application/x-child").get(), x.get(), error.out()));
     EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOSPC)) << error.message();
     EXPECT_EQ(read_file(applications("defaults.list")), before);
+    EXPECT_EQ(default_for("application/x-child"), "<none>");
 }

@@ -163,11 +163,12 @@ template <typename Visit>
 static void for_each_id(const State& state, const std::vector<Ref<KorvelVfsMimeInfo>>& types,
                         IdTable ApplicationsFolder::*table, Visit visit)
 {
+    static const std::vector<std::string> none;
     for (const Ref<KorvelVfsMimeInfo>& type : types) {
         for (const auto& folder : state.folders) {
             const std::vector<std::string>* ids =
                 ((*folder).*table).find(korvel_vfs_mime_info_get_name(type.get()));
-            for (const std::string& id : ids ? *ids : std::vector<std::string>()) {
+            for (const std::string& id : ids ? *ids : none) {
                 if (!visit(id))
                     return;
             }
@@ -262,11 +263,20 @@ bool korvel_vfs_mime_database_set_default_application(KorvelVfsMimeDatabase* dat
     if (!had_folder)
         watch_folder(state, user);
 
-    std::vector<std::string>& ids = user.defaults[korvel_vfs_mime_info_get_name(info)];
+    const char* type = korvel_vfs_mime_info_get_name(info);
+    const std::vector<std::string>* listed = user.defaults.find(type);
+    const std::optional<std::vector<std::string>> before = listed ? std::optional(*listed) : std::nullopt;
+    std::vector<std::string>& ids = user.defaults[type];
     std::erase(ids, id);
     ids.insert(ids.begin(), id);
-    if (!write_defaults_locked(user, error))
+    if (!write_defaults_locked(user, error)) {
+        // What the table says is what the file says.
+        if (before)
+            ids = *before;
+        else
+            user.defaults.erase(type);
         return false;
+    }
     if (const Ref<KorvelVfsPath> path = korvel_vfs_path_new(user.defaults_path().c_str(), nullptr))
         korvel_vfs_monitor_feed(state.monitor.get(), KORVEL_VFS_MONITOR_EVENT_CHANGED, path.get());
     return true;

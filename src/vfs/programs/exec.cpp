@@ -107,38 +107,38 @@ static void append_values(CommandText& line, size_t code_at, const std::vector<s
     }
 }
 
-static std::optional<std::string> local_path(KorvelVfsPath* path, GError** error)
+// Adds the local form of the path; false with the error set when it has none.
+static bool add_local_path(std::vector<std::string>& values, KorvelVfsPath* path, GError** error)
 {
-    return _korvel_vfs_path_translate_dup_string(path, KORVEL_VFS_PATH_SCHEME_FILE, error);
+    std::optional<std::string> local =
+        _korvel_vfs_path_translate_dup_string(path, KORVEL_VFS_PATH_SCHEME_FILE, error);
+    if (local)
+        values.push_back(std::move(*local));
+    return local.has_value();
 }
 
-// The values of one field code; none with the error set when a path has no local form.
+// The values of a code for paths: the first path's for a lower-case letter, every path's for a capital.
 static std::optional<std::vector<std::string>> values_of(char code, const Fields& fields, GError** error)
 {
     const bool every = g_ascii_isupper(code);
     const auto paths = every ? fields.paths : fields.paths.first(std::min<size_t>(fields.paths.size(), 1));
     std::vector<std::string> values;
     for (const Ref<KorvelVfsPath>& path : paths) {
+        KorvelVfsPath* folder = korvel_vfs_path_get_parent(path.get());
         switch (g_ascii_tolower(code)) {
         case 'f':
-            if (std::optional<std::string> local = local_path(path.get(), error))
-                values.push_back(std::move(*local));
-            else
+            if (!add_local_path(values, path.get(), error))
+                return std::nullopt;
+            break;
+        case 'd':
+            if (folder && !add_local_path(values, folder, error))
                 return std::nullopt;
             break;
         case 'u':
             values.push_back(korvel_vfs_path_dup_uri(path.get()));
             break;
-        case 'n':
+        default:
             values.push_back(korvel_vfs_path_get_name(path.get()));
-            break;
-        case 'd':
-            if (KorvelVfsPath* folder = korvel_vfs_path_get_parent(path.get())) {
-                if (std::optional<std::string> local = local_path(folder, error))
-                    values.push_back(std::move(*local));
-                else
-                    return std::nullopt;
-            }
             break;
         }
     }
@@ -223,8 +223,8 @@ static size_t append_escape(CommandText& line, size_t at, bool expand_variables)
         return at + 1;
     }
     // The shell's own escapes; in single quotes a backslash is an ordinary character and does not come
-    // here. Before a field code the backslash means nothing to the shell, and it
-    // would take the first character of the value.
+    // here. Before a field code the backslash means nothing to the shell, and it would take the first
+    // character of the value, so it goes.
     if (last || command[at + 1] == '%') {
         if (last)
             line.text += '\\';
