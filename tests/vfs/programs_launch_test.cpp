@@ -291,6 +291,20 @@ TEST_F(OpenUri, WebLinksGoToTheBrowserAndUnknownSchemesOnlyWhereTheSettingsSaySo
     EXPECT_THAT(wait_for_runs(1).at(0).arguments, ElementsAre("anything"));
 }
 
+TEST_F(OpenUri, AProgramStartsInItsOwnFolderUnlessThatIsABinFolder)
+{
+    const std::string tools = make_folder(scratch_path("tools"));
+    write_file(tools + "/surfer", read_file(record), 0755);
+    setenv("PATH", (tools + ":" + bin + ":/usr/bin:/bin").c_str(), true);
+    configure("WebBrowser=surfer\n");
+    ASSERT_TRUE(korvel_vfs_mime_open_URI("http://example.org", nullptr));
+    EXPECT_EQ(wait_for_runs(1).at(0).folder, tools);
+
+    configure("WebBrowser=firefox\n");
+    ASSERT_TRUE(korvel_vfs_mime_open_URI("http://example.org", nullptr));
+    EXPECT_EQ(wait_for_runs(1).at(0).folder, home_path());
+}
+
 namespace {
 
 // Local files, opened with the default application of their type.
