@@ -266,6 +266,10 @@ TEST_F(OpenUri, MailGoesToTheComposerWithEveryAttachment)
     configure("MailReader=mutt\nTerminalEmulator=xterm\n");
     EXPECT_THAT(opened("mailto:someone@example.org?attach=file:///tmp/a%20b.txt&attach=file:///c%3Bd"),
                 ElementsAre("-e", bin + "/mutt", "-a", "/tmp/a b.txt", "-a", "/c;d", "someone@example.org"));
+    EXPECT_THAT(opened("mailto:someone@example.org?attach=file:///x"),
+                ElementsAre("-e", bin + "/mutt", "-a", "/x", "someone@example.org"));
+    EXPECT_THAT(opened("mailto:someone@example.org"),
+                ElementsAre("-e", bin + "/mutt", "someone@example.org"));
 }
 
 TEST_F(OpenUri, AnAddressThatLooksLikeAnOptionIsRefused)
