@@ -8,7 +8,6 @@
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
-#include "vfs/mime/applications.h"
 #include "vfs/programs/cleaner.h"
 #include "widgets/library.h"
 
