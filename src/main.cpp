@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
+#include "extensions/provider_factory.h"
+#include "plugins/property_pages/provider.h"
 #include "util/about.h"
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
@@ -36,6 +38,11 @@ struct Options {
 
 static Options options;
 
+// The plug-ins that the program carries, in the order in which their providers are listed.
+static const KorvelxModuleEntryPoints builtin_modules[] = {
+    {korvel_apr_extension_initialize, korvel_apr_extension_shutdown, korvel_apr_extension_list_types},
+};
+
 static const GOptionEntry option_entries[] = {
     {"internal-command", 0, 0, G_OPTION_ARG_STRING, &options.internal_command,
      N_("Invoke the specified internal command")},
@@ -62,6 +69,7 @@ static void locate_installation(const char* invocation_name)
     extra_resource_init_self_path(invocation_name);
     extra_resource_init(invocation_name, EXTRA_RESOURCE_BINDIR);
     vek_set_data_dir(extra_resource_get_install_dir(EXTRA_RESOURCE_DATADIR));
+    korvelx_provider_factory_set_builtin_modules(builtin_modules);
 }
 
 // Takes our options and the toolkit's out of the arguments.
