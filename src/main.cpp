@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
+#include "extensions/provider_factory.h"
+#include "plugins/property_pages/provider.h"
 #include "util/about.h"
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
@@ -38,10 +40,16 @@ struct Options {
 
 static Options options;
 
+// The programs that the executable carries, which it runs when it is started as one of them.
 static const InternalCommandEntry internal_commands[] = {
     {korvel_vfs_mime_cleaner_command, bravolen_vfs_mime_cleaner_1},
     {korvel_vfs_pixbuf_thumbnailer_name, korvel_vfs_pixbuf_thumbnailer_main},
     {korvel_vfs_font_thumbnailer_name, korvel_vfs_font_thumbnailer_main},
+};
+
+// The plug-ins that the program carries, in the order in which their providers are listed.
+static const KorvelxModuleEntryPoints builtin_modules[] = {
+    {korvel_apr_extension_initialize, korvel_apr_extension_shutdown, korvel_apr_extension_list_types},
 };
 
 static const GOptionEntry option_entries[] = {
@@ -65,6 +73,7 @@ static void locate_installation(const char* invocation_name)
     extra_resource_init_self_path(invocation_name);
     extra_resource_init(invocation_name, EXTRA_RESOURCE_BINDIR);
     vek_set_data_dir(extra_resource_get_install_dir(EXTRA_RESOURCE_DATADIR));
+    korvelx_provider_factory_set_builtin_modules(builtin_modules);
 }
 
 // Takes our options and the toolkit's out of the arguments.

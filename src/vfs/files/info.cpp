@@ -529,7 +529,7 @@ static bool write_desktop_file(const char* filename, std::string_view content, G
 }
 
 bool _korvel_vfs_desktop_file_set_value(const char* filename, const char* key, const char* value,
-                                        GError** error)
+                                        GError** error, bool localised)
 {
     g_return_val_if_fail(filename != NULL && key != NULL && value != NULL, false);
 
@@ -542,7 +542,8 @@ bool _korvel_vfs_desktop_file_set_value(const char* filename, const char* key, c
         g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Invalid desktop file"));
         return false;
     }
-    g_key_file_set_string(key_file.get(), desktop_group, key_to_write(key_file.get(), key).c_str(), value);
+    const std::string written = localised ? key_to_write(key_file.get(), key) : key;
+    g_key_file_set_string(key_file.get(), desktop_group, written.c_str(), value);
 
     gsize length = 0;
     const std::string content = take_string(g_key_file_to_data(key_file.get(), &length, nullptr));

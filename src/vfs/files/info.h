@@ -94,7 +94,8 @@ bool korvel_vfs_info_set_custom_icon(KorvelVfsInfo* info, const char* custom_ico
 // Gives the file a new name, or a launcher a new "Name", and updates the record. Never replaces a file.
 bool korvel_vfs_info_rename(KorvelVfsInfo* info, const char* name, GError** error);
 
-// Sets one key of the group "Desktop Entry": the localised variant for the user's language that the file
-// has, else the plain key. The file is replaced as a whole, keeping its mode and owner.
+// Sets one key of the group "Desktop Entry": unless `localised` is false, the localised variant for the
+// user's language that the file has, else the plain key. The file is replaced as a whole, keeping its
+// comments, translations, mode and owner.
 bool _korvel_vfs_desktop_file_set_value(const char* filename, const char* key, const char* value,
-                                        GError** error);
+                                        GError** error, bool localised = true);
