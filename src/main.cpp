@@ -1,6 +1,7 @@
 // Start-up and shutdown: the one file that knows every layer.
 
 #include "app/core/model/value_transforms.h"
+#include "app/core/operations/sendto_email.h"
 #include "app/core/startup.h"
 #include "base/error.h"
 #include "base/i18n.h"
@@ -43,6 +44,7 @@ static Options options;
 // The programs that the executable carries, which it runs when it is started as one of them.
 static const InternalCommandEntry internal_commands[] = {
     {korvel_vfs_mime_cleaner_command, bravolen_vfs_mime_cleaner_1},
+    {korvel_sendto_email_name, korvel_sendto_email_main},
     {korvel_vfs_pixbuf_thumbnailer_name, korvel_vfs_pixbuf_thumbnailer_main},
     {korvel_vfs_font_thumbnailer_name, korvel_vfs_font_thumbnailer_main},
 };
