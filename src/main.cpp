@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
+#include "extensions/provider_factory.h"
+#include "plugins/renamers/extension.h"
 #include "util/about.h"
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
@@ -48,6 +50,11 @@ static const GOptionEntry option_entries[] = {
     {"quit", 'q', 0, G_OPTION_ARG_NONE, &options.quit, N_("Quit a running Korvel instance (not supported)")},
     {"version", 'V', 0, G_OPTION_ARG_NONE, &options.version, N_("Print version information and exit")},
     {},
+};
+
+// The plug-ins compiled into the program, in the order in which their providers are listed.
+static const KorvelxModuleEntryPoints builtin_modules[] = {
+    {korvel_sbr_extension_initialize, korvel_sbr_extension_shutdown, korvel_sbr_extension_list_types},
 };
 
 static void locate_installation(const char* invocation_name)
@@ -110,5 +117,6 @@ int main(int argc, char** argv)
         return EXIT_SUCCESS;
     }
     korvel_g_value_register_transforms();
+    korvelx_provider_factory_set_builtin_modules(builtin_modules);
     return EXIT_SUCCESS;
 }
