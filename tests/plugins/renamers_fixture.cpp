@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "extensions/provider_factory.h"
 #include "plugins/renamers/extension.h"
+#include "support/display.h"
+#include "support/widgets.h"
 #include "vfs/files/init.h"
 
 #include <gmock/gmock.h>
@@ -100,4 +102,51 @@ std::string process(KorvelxRenamer* renamer, const std::string& text, guint inde
     static const Ref<TestDiskFile> nowhere = make_disk_file("/nonexistent");
     return korvelx_renamer_process(renamer, KORVELX_FILE_INFO(nowhere.get()), text.c_str(), index)
         .value_or("<none>");
+}
+
+Ref<GtkWidget> show_renamer(KorvelxRenamer* renamer)
+{
+    Ref<GtkWidget> window = sink(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(GTK_WINDOW(window.get()), korvelx_renamer_get_name(renamer));
+    gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(renamer));
+    gtk_window_set_default_size(GTK_WINDOW(window.get()), 560, -1);
+    show_and_focus(window.get());
+    return window;
+}
+
+bool marked_invalid(GtkWidget* control)
+{
+    const GtkRcStyle* modified = gtk_widget_get_modifier_style(control);
+    const int flags = modified->color_flags[GTK_STATE_NORMAL];
+    const GdkColor& base = modified->base[GTK_STATE_NORMAL];
+    const bool colored = (flags & GTK_RC_BASE) && (flags & GTK_RC_TEXT);
+    EXPECT_TRUE(!colored || (base.red == 0xffff && base.green == 0x6666 && base.blue == 0x6666));
+    return colored;
+}
+
+GtkWidget* labelled(GtkWidget* root, const std::string& label)
+{
+    for (GtkWidget* widget : find_widgets(root, GTK_TYPE_LABEL)) {
+        if (gtk_label_get_text(GTK_LABEL(widget)) == label)
+            return gtk_label_get_mnemonic_widget(GTK_LABEL(widget));
+    }
+    ADD_FAILURE() << "no label " << label;
+    return nullptr;
+}
+
+GtkComboBox* combo_box_offering(GtkWidget* root, const std::string& choice)
+{
+    for (GtkWidget* widget : find_widgets(root, GTK_TYPE_COMBO_BOX)) {
+        GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget));
+        GtkTreeIter iter;
+        for (bool valid = gtk_tree_model_get_iter_first(model, &iter); valid;
+             valid = gtk_tree_model_iter_next(model, &iter)) {
+            gchar* text = nullptr;
+            gtk_tree_model_get(model, &iter, 0, &text, -1);
+            if (take_string(text) == choice)
+                return GTK_COMBO_BOX(widget);
+        }
+    }
+    ADD_FAILURE() << "no combo box offers " << choice;
+    return nullptr;
 }

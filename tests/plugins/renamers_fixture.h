@@ -21,3 +21,14 @@ Ref<TestDiskFile> make_disk_file(const std::string& path, bool from_listing = fa
 
 // Calls the renamer as the rename model does, for a file that does not matter to it.
 std::string process(KorvelxRenamer* renamer, const std::string& text, guint index = 0);
+
+// A window that shows the renamer, on the screen and with the focus.
+Ref<GtkWidget> show_renamer(KorvelxRenamer* renamer);
+
+// Whether the control has the colours of a setting that cannot give a result.
+bool marked_invalid(GtkWidget* control);
+
+// The control that the label with this text, without its mnemonic, names.
+GtkWidget* labelled(GtkWidget* root, const std::string& label);
+// The combo box that offers this choice.
+GtkComboBox* combo_box_offering(GtkWidget* root, const std::string& choice);
