@@ -194,6 +194,28 @@ TEST(RemoveRenamer, MarksBothPositionsWhileTheyCanRemoveNothing)
     EXPECT_FALSE(marked_invalid(spins[1]));
     EXPECT_EQ(process(renamer.get(), "photograph"), "phograph");
     save_screenshot("remove-renamer");
+
+    // Any unsigned offset can be typed, and nothing but digits.
+    press_keys("alt+t ctrl+a");
+    type_text("4294967295x");
+    press_keys("Tab");
+    EXPECT_EQ(get_property<guint>(renamer.get(), "end-offset"), G_MAXUINT);
+
+    // Accessibility tools know each label as its control's label.
+    AtkRelationSet* relations = atk_object_ref_relation_set(gtk_widget_get_accessible(spins[1]));
+    AtkRelation* relation = atk_relation_set_get_relation_by_type(relations, ATK_RELATION_LABELLED_BY);
+    ASSERT_TRUE(relation);
+    GPtrArray* targets = atk_relation_get_target(relation);
+    ASSERT_EQ(targets->len, 1);
+    GtkWidget* label = nullptr;
+    for (GtkWidget* candidate : find_widgets(window.get(), GTK_TYPE_LABEL)) {
+        if (gtk_label_get_mnemonic_widget(GTK_LABEL(candidate)) == spins[1])
+            label = candidate;
+    }
+    ASSERT_TRUE(label);
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "To Position:");
+    EXPECT_EQ(g_ptr_array_index(targets, 0), gtk_widget_get_accessible(label));
+    g_object_unref(relations);
 }
 
 TEST(InsertRenamer, TakesItsTextAndPositionFromItsControls)
