@@ -6,6 +6,7 @@
 #include "renamers_fixture.h"
 #include "support/display.h"
 #include "support/files.h"
+#include "support/logs.h"
 #include "support/widgets.h"
 
 #include <gmock/gmock.h>
@@ -157,6 +158,12 @@ TEST(PositionRenamers, NewRenamersInsertAtTheFrontAndRemoveTheFirstCharacter)
     const Ref<KorvelxRenamer> insert = make_renamer("KorvelSbrInsertRenamer");
     EXPECT_EQ(process(insert.get(), "photo"), "photo");
     korvel_sbr_insert_renamer_set_text(KORVEL_SBR_INSERT_RENAMER(insert.get()), "new-");
+    EXPECT_EQ(process(insert.get(), "photo"), "new-photo");
+    {
+        // A name must stay valid UTF-8, so a text that is not is refused.
+        const ExpectLog refused("g_utf8_validate");
+        korvel_sbr_insert_renamer_set_text(KORVEL_SBR_INSERT_RENAMER(insert.get()), "\xf0");
+    }
     EXPECT_EQ(process(insert.get(), "photo"), "new-photo");
     EXPECT_EQ(process(make_renamer("KorvelSbrRemoveRenamer").get(), "photo"), "hoto");
     EXPECT_EQ(get_property<std::string>(make_renamer("KorvelSbrDateRenamer").get(), "format"), "%Y%m%d");
