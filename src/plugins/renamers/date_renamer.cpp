@@ -8,6 +8,8 @@
 
 #include <ctime>
 
+#include <sys/stat.h>
+
 struct KorvelSbrDateRenamer {
     KorvelxRenamer parent;
 
@@ -24,16 +26,28 @@ struct KorvelSbrDateRenamerClass {
 
 DEFINE_MODULE_TYPE(KorvelSbrDateRenamer, korvel_sbr_date_renamer, KORVELX_TYPE_RENAMER)
 
-// A record that a listing made from a type hint knows no times, so the file is examined afresh. 0 when
-// there is no record or the file cannot be examined.
+static gint64 time_of(KorvelSbrDateMode mode, gint64 atime, gint64 mtime)
+{
+    return mode == KORVEL_SBR_DATE_MODE_ATIME ? atime : mtime;
+}
+
+// A record that a listing made from a type hint knows no times, so they are read from the file, without
+// the cost of a whole record. 0 when the file cannot be examined.
 static gint64 file_time(KorvelxFileInfo* file, KorvelSbrDateMode mode)
 {
-    Ref<KorvelVfsInfo> info = korvelx_file_info_get_vfs_info(file);
-    if (info && (info->flags & KORVEL_VFS_FILE_FLAGS_TYPE_HINT) && info->path)
-        info = korvel_vfs_info_new_for_path(info->path.get(), nullptr);
+    const Ref<KorvelVfsInfo> info = korvelx_file_info_get_vfs_info(file);
     if (!info)
         return 0;
-    return mode == KORVEL_SBR_DATE_MODE_ATIME ? info->atime : info->mtime;
+    if (!(info->flags & KORVEL_VFS_FILE_FLAGS_TYPE_HINT))
+        return time_of(mode, info->atime, info->mtime);
+    if (!info->path || korvel_vfs_path_get_scheme(info->path.get()) != KORVEL_VFS_PATH_SCHEME_FILE)
+        return 0;
+    // As in a whole record: the times of a link's target, or of the link itself when it points nowhere.
+    const std::string local = korvel_vfs_path_dup_string(info->path.get());
+    struct stat status;
+    if (stat(local.c_str(), &status) != 0 && lstat(local.c_str(), &status) != 0)
+        return 0;
+    return time_of(mode, status.st_atime, status.st_mtime);
 }
 
 static std::string process(KorvelxRenamer* renamer, KorvelxFileInfo* file, const char* text, guint)
