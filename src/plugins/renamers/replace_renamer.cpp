@@ -32,10 +32,32 @@ struct KorvelSbrReplaceRenamerClass {
 
 DEFINE_MODULE_TYPE(KorvelSbrReplaceRenamer, korvel_sbr_replace_renamer, KORVELX_TYPE_RENAMER)
 
-static const char* pattern_tooltip()
-{
-    return _("Enter the text to search for in the file names.");
-}
+namespace {
+
+// One row of the table: the label and the entry of a text, and the check button of an option.
+struct Row {
+    const char* label;
+    const char* text;
+    const char* text_tooltip;
+    const char* option;
+    const char* option_label;
+    const char* option_tooltip;
+};
+
+// Translated when the controls are made.
+const Row rows[] = {
+    {N_("_Search For:"), "pattern", N_("Enter the text to search for in the file names."), "regexp",
+     N_("POSIX extended regular _expression"),
+     N_("If you enable this option, the pattern will be treated as a regular expression and matched using POSIX "
+        "extended regular expressions. Check documentation for details about the regular expression syntax.")},
+    {N_("Replace _With:"), "replacement",
+     N_("Enter the text that should be used as replacement for the pattern above."), "case-sensitive",
+     N_("C_ase Sensitive Search"),
+     N_("If you enable this option, the pattern will be searched in a case-sensitive manner. The default is to "
+        "use a case-insensitive search.")},
+};
+
+} // namespace
 
 // Shows on the pattern's entry whether the pattern is what the search needs.
 static void show_pattern_state(KorvelSbrReplaceRenamer* renamer)
@@ -45,7 +67,7 @@ static void show_pattern_state(KorvelSbrReplaceRenamer* renamer)
         return;
     const std::string& error = renamer->state.error;
     sbr_mark_invalid(entry, !error.empty());
-    gtk_widget_set_tooltip_text(entry, error.empty() ? pattern_tooltip() : error.c_str());
+    gtk_widget_set_tooltip_text(entry, error.empty() ? _(rows[0].text_tooltip) : error.c_str());
 }
 
 static void compile(KorvelSbrReplaceRenamer* renamer)
@@ -98,21 +120,18 @@ static void korvel_sbr_replace_renamer_class_init(KorvelSbrReplaceRenamerClass* 
         });
 }
 
-// One row of the table: a label, the entry of a text and a check button of an option.
-static GtkWidget* attach_row(KorvelSbrReplaceRenamer* renamer, GtkWidget* table, guint row,
-                             const char* mnemonic, const char* text, const char* text_tooltip,
-                             const char* option, const char* option_mnemonic, const char* option_tooltip)
+static GtkWidget* attach_row(KorvelSbrReplaceRenamer* renamer, GtkWidget* table, guint top, const Row& row)
 {
     auto* base = KORVELX_RENAMER(renamer);
-    GtkWidget* entry = sbr_entry_new(base, text);
-    gtk_widget_set_tooltip_text(entry, text_tooltip);
-    gtk_table_attach(GTK_TABLE(table), sbr_label_new(mnemonic, entry), 0, 1, row, row + 1, GTK_FILL, GTK_FILL,
-                     0, 0);
-    gtk_table_attach(GTK_TABLE(table), entry, 1, 2, row, row + 1, GtkAttachOptions(GTK_EXPAND | GTK_FILL),
+    GtkWidget* entry = sbr_entry_new(base, row.text);
+    gtk_widget_set_tooltip_text(entry, _(row.text_tooltip));
+    gtk_table_attach(GTK_TABLE(table), sbr_label_new(_(row.label), entry), 0, 1, top, top + 1, GTK_FILL,
                      GTK_FILL, 0, 0);
-    GtkWidget* button = sbr_check_button_new(base, option, option_mnemonic);
-    gtk_widget_set_tooltip_text(button, option_tooltip);
-    gtk_table_attach(GTK_TABLE(table), button, 2, 3, row, row + 1, GTK_FILL, GTK_FILL, 0, 0);
+    gtk_table_attach(GTK_TABLE(table), entry, 1, 2, top, top + 1, GtkAttachOptions(GTK_EXPAND | GTK_FILL),
+                     GTK_FILL, 0, 0);
+    GtkWidget* button = sbr_check_button_new(base, row.option, _(row.option_label));
+    gtk_widget_set_tooltip_text(button, _(row.option_tooltip));
+    gtk_table_attach(GTK_TABLE(table), button, 2, 3, top, top + 1, GTK_FILL, GTK_FILL, 0, 0);
     return entry;
 }
 
@@ -123,19 +142,10 @@ static void korvel_sbr_replace_renamer_init(KorvelSbrReplaceRenamer* renamer)
     gtk_table_set_col_spacings(GTK_TABLE(table), 12);
     gtk_box_pack_start(GTK_BOX(renamer), table, FALSE, FALSE, 0);
 
-    GtkWidget* pattern = attach_row(
-        renamer, table, 0, _("_Search For:"), "pattern", pattern_tooltip(), "regexp",
-        _("POSIX extended regular _expression"),
-        _("If you enable this option, the pattern will be treated as a regular expression and matched using "
-          "POSIX extended regular expressions. Check documentation for details about the regular expression "
-          "syntax."));
+    GtkWidget* pattern = attach_row(renamer, table, 0, rows[0]);
     renamer->state.pattern_entry.reset(pattern);
     connect_object(pattern, "realize", show_pattern_state, renamer, G_CONNECT_AFTER);
-    attach_row(renamer, table, 1, _("Replace _With:"), "replacement",
-               _("Enter the text that should be used as replacement for the pattern above."),
-               "case-sensitive", _("C_ase Sensitive Search"),
-               _("If you enable this option, the pattern will be searched in a case-sensitive manner. The "
-                 "default is to use a case-insensitive search."));
+    attach_row(renamer, table, 1, rows[1]);
     gtk_widget_show_all(table);
 }
 
