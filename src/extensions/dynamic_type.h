@@ -4,8 +4,8 @@
 //                         implements(KORVELX_TYPE_PROPERTY_PAGE_PROVIDER, provider_iface_init))
 //
 // defines korvel_apr_provider_get_type(), which answers 0 until the module's initialize entry point has
-// called korvel_apr_provider_register_type(plugin). The file then defines the class and instance
-// initialisers as for DEFINE_TYPE.
+// called korvel_apr_provider_register_type(plugin), which returns the type. The file then defines the class
+// and instance initialisers as for DEFINE_TYPE.
 #pragma once
 
 #include "base/object.h"
@@ -29,11 +29,12 @@ inline GType register_dynamic_type(KorvelxProviderPlugin* plugin, GType parent, 
     { \
         return prefix##_type; \
     } \
-    void prefix##_register_type(KorvelxProviderPlugin* plugin) \
+    GType prefix##_register_type(KorvelxProviderPlugin* plugin) \
     { \
         prefix##_type = register_dynamic_type( \
             plugin, parent, #Type, type_info<Type, Type##Class, prefix##_class_init, prefix##_init>(), \
             flags, {__VA_ARGS__}); \
+        return prefix##_type; \
     }
 
 #define DEFINE_DYNAMIC_TYPE(Type, prefix, parent, ...) \

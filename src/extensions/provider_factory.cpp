@@ -26,8 +26,8 @@ struct KorvelxProviderFactoryClass {
 DEFINE_TYPE(KorvelxProviderFactory, korvelx_provider_factory, G_TYPE_OBJECT)
 
 static std::span<const KorvelxModuleEntryPoints> builtin_modules;
-// Registered once per process; a module is used for as long as the process lives, so it is never released,
-// not even when the process ends.
+// Registered once per process; a module is used for as long as the process lives. A type module that owns
+// types must never be disposed, so the list is not destroyed at exit either.
 static std::vector<Ref<KorvelxProviderModule>>& loaded_modules = *new std::vector<Ref<KorvelxProviderModule>>;
 static bool modules_registered = false;
 

@@ -25,7 +25,7 @@ struct KorvelAprAbstractPageClass {
     void (*file_changed)(KorvelAprAbstractPage* page, KorvelxFileInfo* file);
 };
 
-void korvel_apr_abstract_page_register_type(KorvelxProviderPlugin* plugin);
+GType korvel_apr_abstract_page_register_type(KorvelxProviderPlugin* plugin);
 
 KorvelxFileInfo* korvel_apr_abstract_page_get_file(KorvelAprAbstractPage* page);
 void korvel_apr_abstract_page_set_file(KorvelAprAbstractPage* page, KorvelxFileInfo* file);

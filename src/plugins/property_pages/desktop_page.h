@@ -7,7 +7,7 @@
 #define KORVEL_APR_TYPE_DESKTOP_PAGE (korvel_apr_desktop_page_get_type())
 DECLARE_TYPE(KorvelAprDesktopPage, korvel_apr_desktop_page, KORVEL_APR, DESKTOP_PAGE)
 
-void korvel_apr_desktop_page_register_type(KorvelxProviderPlugin* plugin);
+GType korvel_apr_desktop_page_register_type(KorvelxProviderPlugin* plugin);
 
 // The handlers of the page's controls.
 void korvel_apr_desktop_page_activated(GtkWidget* entry, KorvelAprDesktopPage* page);

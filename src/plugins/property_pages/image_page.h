@@ -6,4 +6,4 @@
 #define KORVEL_APR_TYPE_IMAGE_PAGE (korvel_apr_image_page_get_type())
 DECLARE_TYPE(KorvelAprImagePage, korvel_apr_image_page, KORVEL_APR, IMAGE_PAGE)
 
-void korvel_apr_image_page_register_type(KorvelxProviderPlugin* plugin);
+GType korvel_apr_image_page_register_type(KorvelxProviderPlugin* plugin);

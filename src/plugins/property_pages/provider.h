@@ -7,7 +7,7 @@
 #define KORVEL_APR_TYPE_PROVIDER (korvel_apr_provider_get_type())
 DECLARE_TYPE(KorvelAprProvider, korvel_apr_provider, KORVEL_APR, PROVIDER)
 
-void korvel_apr_provider_register_type(KorvelxProviderPlugin* plugin);
+GType korvel_apr_provider_register_type(KorvelxProviderPlugin* plugin);
 
 void korvel_apr_extension_initialize(KorvelxProviderPlugin* plugin);
 void korvel_apr_extension_shutdown();
