@@ -1,10 +1,13 @@
 #include "app/core/operations/sendto_email.h"
 
+#include "base/list.h"
+#include "base/source.h"
 #include "base/text.h"
 #include "support/display.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/wait.h"
+#include "support/widgets.h"
 #include "vfs/files/init.h"
 
 #include <gmock/gmock.h>
@@ -140,4 +143,61 @@ TEST_F(SendtoEmailProgram, BadArgumentsEndWithAMessage)
     const Outcome root =
         run_command({build_path("bin/Bravolen"), "--internal-command", "bravolen-sendto-email", "/"});
     EXPECT_THAT(root.errors, HasSubstr("File too large"));
+}
+
+namespace {
+
+// Runs the program in this process, answering each dialog that it shows with the next response.
+class SendtoEmailDialogs : public SendtoEmailProgram {
+protected:
+    int run(std::vector<std::string> files, std::vector<int> responses)
+    {
+        start_toolkit();
+        files.insert(files.begin(), "bravolen-sendto-email");
+        std::vector<gchar*> argv = borrow_strv(files);
+        const Source answer = Source::timeout(20, [&] {
+            for (GtkWidget* window : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+                if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window) || responses.empty())
+                    continue;
+                texts.push_back(join(label_texts(window), "|"));
+                const int response = responses.front();
+                responses.erase(responses.begin());
+                gtk_dialog_response(GTK_DIALOG(window), response);
+            }
+            return true;
+        });
+        return korvel_sendto_email_main(int(files.size()), argv.data());
+    }
+
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+TEST_F(SendtoEmailDialogs, ALargeFileIsOfferedPackingAndMaySendDirectly)
+{
+    const std::string pdf = write_file("report.pdf", "%PDF-1.4\n" + std::string(300 * 1024, 'p'));
+    EXPECT_EQ(run({pdf}, {GTK_RESPONSE_NO}), 0);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_THAT(texts[0], HasSubstr("Send \"report.pdf\" as compressed archive?"));
+    ASSERT_TRUE(wait_until([&] { return !composed().empty(); }));
+    EXPECT_THAT(composed(), ElementsAre("--compose", "?attach=file://" + pdf));
+}
+
+TEST_F(SendtoEmailDialogs, CancellingTheQuestionOrTheCompressionSendsNothingAndLeavesNoFolder)
+{
+    const std::string a = write_file("a.txt", "a");
+    const std::string b = write_file("b.txt", "b");
+    EXPECT_EQ(run({a, b}, {GTK_RESPONSE_CANCEL}), 0);
+    EXPECT_THAT(texts.at(0), HasSubstr("Send 2 files as compressed archive?"));
+
+    // A packer that waits until it is stopped.
+    write_script("bin/zip", "while :; do sleep 1; done");
+    texts.clear();
+    EXPECT_EQ(run({a, b}, {GTK_RESPONSE_YES, GTK_RESPONSE_CANCEL}), 0);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_THAT(texts[1], HasSubstr("Compressing files..."));
+    EXPECT_TRUE(composed().empty());
+    EXPECT_THAT(list_folder(scratch_path("tmp")),
+                testing::Not(testing::Contains(testing::StartsWith("bravolen-sendto-email"))));
 }

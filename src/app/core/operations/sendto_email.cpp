@@ -196,7 +196,8 @@ struct Workspace {
 
 static void remove_workspace(const std::string& folder)
 {
-    internal_command_system("rm -rf " + shell_quote(folder), 0);
+    const std::string argv[] = {"rm", "-rf", folder};
+    internal_command_spawn_sync(argv, G_SPAWN_SEARCH_PATH);
 }
 
 static bool make_links(const Workspace& workspace, std::span<const Ref<KorvelVfsInfo>> infos,
