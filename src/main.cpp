@@ -9,6 +9,8 @@
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
+#include "vfs/mime/applications.h"
+#include "vfs/programs/cleaner.h"
 #include "vfs/thumbnails/font_thumbnailer.h"
 #include "vfs/thumbnails/pixbuf_thumbnailer.h"
 #include "widgets/library.h"
@@ -36,6 +38,12 @@ struct Options {
 
 static Options options;
 
+static const InternalCommandEntry internal_commands[] = {
+    {korvel_vfs_mime_cleaner_command, bravolen_vfs_mime_cleaner_1},
+    {korvel_vfs_pixbuf_thumbnailer_name, korvel_vfs_pixbuf_thumbnailer_main},
+    {korvel_vfs_font_thumbnailer_name, korvel_vfs_font_thumbnailer_main},
+};
+
 static const GOptionEntry option_entries[] = {
     {"internal-command", 0, 0, G_OPTION_ARG_STRING, &options.internal_command,
      N_("Invoke the specified internal command")},
@@ -50,11 +58,6 @@ static const GOptionEntry option_entries[] = {
     {"quit", 'q', 0, G_OPTION_ARG_NONE, &options.quit, N_("Quit a running Korvel instance (not supported)")},
     {"version", 'V', 0, G_OPTION_ARG_NONE, &options.version, N_("Print version information and exit")},
     {},
-};
-
-static const InternalCommandEntry internal_commands[] = {
-    {korvel_vfs_pixbuf_thumbnailer_name, korvel_vfs_pixbuf_thumbnailer_main},
-    {korvel_vfs_font_thumbnailer_name, korvel_vfs_font_thumbnailer_main},
 };
 
 static void locate_installation(const char* invocation_name)
