@@ -92,7 +92,7 @@ static void enter_known_programs(ThumbnailerTable& table, KorvelVfsMimeDatabase*
             take_optional_string(g_find_program_in_path(known.program));
         if (!program)
             continue;
-        const std::string command = shell_quote(*program) + " " + known.arguments;
+        const std::string command = *program + " " + known.arguments;
         for (const char* mime_type : known.mime_types)
             enter(table, database, mime_type, command);
     }
