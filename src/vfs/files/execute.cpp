@@ -88,10 +88,10 @@ static bool open_link(const YolmRc* rc, GdkScreen* screen, GError** error)
     case 1:
         return true;
     case 2:
-        g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("No application is set to open \"%s\""), url);
+        g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_FAILED, _("No application is set to open \"%s\""), url);
         return false;
     default:
-        g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Failed to open \"%s\""), url);
+        g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_FAILED, _("Failed to open \"%s\""), url);
         return false;
     }
 }
