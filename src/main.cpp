@@ -9,7 +9,6 @@
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
-#include "vfs/mime/applications.h"
 #include "vfs/programs/cleaner.h"
 #include "vfs/thumbnails/font_thumbnailer.h"
 #include "vfs/thumbnails/pixbuf_thumbnailer.h"

@@ -266,6 +266,10 @@ TEST_F(OpenUri, MailGoesToTheComposerWithEveryAttachment)
     configure("MailReader=mutt\nTerminalEmulator=xterm\n");
     EXPECT_THAT(opened("mailto:someone@example.org?attach=file:///tmp/a%20b.txt&attach=file:///c%3Bd"),
                 ElementsAre("-e", bin + "/mutt", "-a", "/tmp/a b.txt", "-a", "/c;d", "someone@example.org"));
+    EXPECT_THAT(opened("mailto:someone@example.org?attach=file:///x"),
+                ElementsAre("-e", bin + "/mutt", "-a", "/x", "someone@example.org"));
+    EXPECT_THAT(opened("mailto:someone@example.org"),
+                ElementsAre("-e", bin + "/mutt", "someone@example.org"));
 }
 
 TEST_F(OpenUri, AnAddressThatLooksLikeAnOptionIsRefused)
@@ -289,6 +293,20 @@ TEST_F(OpenUri, WebLinksGoToTheBrowserAndUnknownSchemesOnlyWhereTheSettingsSaySo
     EXPECT_THAT(opened("irc://example.org/chat"), ElementsAre("irc://example.org/chat"));
     EXPECT_TRUE(korvel_vfs_mime_open_URI_as("anything", nullptr, "irc"));
     EXPECT_THAT(wait_for_runs(1).at(0).arguments, ElementsAre("anything"));
+}
+
+TEST_F(OpenUri, AProgramStartsInItsOwnFolderUnlessThatIsABinFolder)
+{
+    const std::string tools = make_folder(scratch_path("tools"));
+    write_file(tools + "/surfer", read_file(record), 0755);
+    setenv("PATH", (tools + ":" + bin + ":/usr/bin:/bin").c_str(), true);
+    configure("WebBrowser=surfer\n");
+    ASSERT_TRUE(korvel_vfs_mime_open_URI("http://example.org", nullptr));
+    EXPECT_EQ(wait_for_runs(1).at(0).folder, tools);
+
+    configure("WebBrowser=firefox\n");
+    ASSERT_TRUE(korvel_vfs_mime_open_URI("http://example.org", nullptr));
+    EXPECT_EQ(wait_for_runs(1).at(0).folder, home_path());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
 #include "vfs/mime/database_private.h"
+#include "vfs/programs/cleaner.h"
 #include "vfs/programs/desktop_list.h"
 #include "vfs/programs/exec.h"
 

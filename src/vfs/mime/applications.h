@@ -38,6 +38,3 @@ Ref<KorvelVfsMimeApplication> korvel_vfs_mime_database_add_application(KorvelVfs
 // Deletes a launcher that the user made, and refreshes the desktop database.
 bool korvel_vfs_mime_database_remove_application(KorvelVfsMimeDatabase* database,
                                                  KorvelVfsMimeApplication* application, GError** error);
-
-// The internal command that tidies the user's launchers.
-inline constexpr const char* korvel_vfs_mime_cleaner_command = "bravolen-vfs-mime-cleaner-1";

@@ -4,4 +4,7 @@
 // process of its own, without a display, and takes no arguments.
 #pragma once
 
+// The name under which the executable runs it.
+inline constexpr const char* korvel_vfs_mime_cleaner_command = "bravolen-vfs-mime-cleaner-1";
+
 int bravolen_vfs_mime_cleaner_1(int argc, char** argv);

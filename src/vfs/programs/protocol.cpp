@@ -81,7 +81,7 @@ namespace {
 
 // How a mail reader is asked to compose a message: "%s" is the address, "%a" an attachment's URI and
 // "%l" its local path. A word that is just an attachment's code is given, with the word before it, once
-// for each attachment; within a longer word the attachments are joined.
+// for each attachment, and not at all without one; within a longer word the attachments are joined.
 struct MailTemplate {
     const char* program;
     const char* words;
@@ -201,7 +201,12 @@ static std::optional<std::vector<std::string>> compose_words(const MailTemplate&
     std::vector<std::string> argv;
     for (const std::string& word : words) {
         const bool remote = word == "%a";
-        if ((remote || word == "%l") && mail.attachments.size() > 1) {
+        const bool attachment_word = remote || word == "%l";
+        if (attachment_word && mail.attachments.empty()) {
+            // An empty file name would be attached, or refused, in place of none.
+            if (argv.size() > 1)
+                argv.pop_back();
+        } else if (attachment_word && mail.attachments.size() > 1) {
             const std::string option = argv.empty() ? std::string() : argv.back();
             const std::vector<std::string>& values = remote ? mail.attachments : locals;
             for (size_t index = 0; index < values.size(); ++index) {
