@@ -256,7 +256,7 @@ TEST_F(ThumbnailGeneration, CodesInATemplateReachTheShellAsTheirValues)
 TEST_F(ThumbnailGeneration, TheTableTakesTheImageTypesTheFontTypesAndTheDescriptionFiles)
 {
     setenv("THUMB_TOOL", "tool", true);
-    describe("env.desktop", "Type=X-Thumbnailer\nMimeType=text/x-one;bogus;;\n"
+    describe("env.desktop", "Type=X-Thumbnailer\nMimeType=text/x-one;bogus;image/;;\n"
                             "X-Thumbnailer-Bravolen-Env-Exec=/opt/$THUMB_TOOL ${THUMB_TOOL}s \\$HOME %i\n"
                             "X-Thumbnailer-Exec=ignored\n");
     describe("command.desktop",
@@ -287,6 +287,7 @@ TEST_F(ThumbnailGeneration, TheTableTakesTheImageTypesTheFontTypesAndTheDescript
     EXPECT_EQ(command_of("text/x-one"), "/opt/tool tools $HOME %i");
     EXPECT_EQ(command_of("text/x-two"), "/opt/$literal %i");
     EXPECT_EQ(command_of("text/x-five"), "/opt/yes");
-    for (const char* skipped : {"bogus", "text/x-three", "text/x-four", "text/x-six", "text/x-seven"})
+    for (const char* skipped :
+         {"bogus", "application/octet-stream", "text/x-three", "text/x-four", "text/x-six", "text/x-seven"})
         EXPECT_EQ(command_of(skipped), "none") << skipped;
 }
