@@ -355,3 +355,15 @@ TEST_F(DefaultExec, AFileOpensWithItsTypesDefaultApplication)
         EXPECT_TRUE(error) << bad;
     }
 }
+
+TEST_F(Launch, OpeningAnExecutableFileRunsIt)
+{
+    // The recording program itself is executable: opening it starts it, with no arguments.
+    const std::string uri = "file://" + record;
+    Error error;
+    EXPECT_EQ(korvel_vfs_mime_handler_default_exec(uri.c_str(), nullptr, nullptr, error.out()), 1)
+        << error.message();
+    const std::vector<Started> seen = wait_for_runs(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_THAT(seen[0].arguments, testing::IsEmpty());
+}

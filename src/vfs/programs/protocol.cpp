@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "util/rc.h"
+#include "vfs/files/execute.h"
 #include "vfs/mime/applications.h"
 #include "vfs/programs/exec.h"
 #include "vfs/programs/launch.h"
@@ -272,6 +273,9 @@ int korvel_vfs_mime_handler_default_exec(const char* URI, KorvelVfsInfo* info, G
     const Ref<KorvelVfsInfo> read = info ? retain(info) : korvel_vfs_info_new_for_path(path.get(), error);
     if (!read)
         return 0;
+    // An executable file, launchers included, is run rather than opened.
+    if (read->flags & KORVEL_VFS_FILE_FLAGS_EXECUTABLE)
+        return korvel_vfs_info_execute(read.get(), screen, {}, nullptr, error) ? 1 : 0;
     const Ref<KorvelVfsMimeDatabase> database = korvel_vfs_mime_database_get_default();
     const Ref<KorvelVfsMimeApplication> application =
         korvel_vfs_mime_database_get_default_application(database.get(), read->mime_info.get());
