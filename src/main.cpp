@@ -1,5 +1,6 @@
 // Start-up and shutdown: the one file that knows every layer.
 
+#include "app/core/startup.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
@@ -94,13 +95,15 @@ static void print_version()
 
 int main(int argc, char** argv)
 {
-    locate_installation(argc > 0 ? argv[0] : PACKAGE_NAME);
+    korvel_invocation_name = argc > 0 ? argv[0] : PACKAGE_NAME;
+    locate_installation(korvel_invocation_name.c_str());
     if (argc >= 3 && g_str_equal(argv[1], internal_command_switch))
         return internal_command_run(argv[2], argc - 2, argv + 2);
 
     if (!start_toolkit(argc, argv))
         return EXIT_FAILURE;
     options.bulk_rename |= options.bulk_rename_native;
+    korvel_desktop_mode_flag = options.desktop;
     if (options.version)
         print_version();
     return EXIT_SUCCESS;

@@ -2,40 +2,32 @@
 
 #include "base/text.h"
 #include "util/folders.h"
-#include "util/search_path.h"
+#include "util/resource_environment.h"
 
 #include <array>
 #include <cstring>
 
 using Folders = std::vector<std::string>;
 
-namespace {
-
-struct Resource {
-    std::string user_folder;
-    SearchPath path;
-};
-
-} // namespace
-
 static std::string in_home(const char* name)
 {
     return join_path(yolm_get_homedir(), name);
 }
 
-static std::string make_user_folder(const char* variable, const char* default_name)
+static std::string make_user_folder(const Environment& environment, const char* variable,
+                                    const char* default_name)
 {
-    const char* value = g_getenv(variable);
+    const char* value = environment(variable);
     const std::string folder = value && *value ? value : in_home(default_name);
     if (!yolm_mkdirhier(folder.c_str(), 0700, nullptr))
         g_warning("Invalid %s directory `%s', program may behave incorrectly.", variable, folder.c_str());
     return folder;
 }
 
-static Folders with_system_folders(const std::string& user_folder, const char* variable, const char* defaults,
-                                   const char* last)
+static Folders with_system_folders(const Environment& environment, const std::string& user_folder,
+                                   const char* variable, const char* defaults, const char* last)
 {
-    const char* value = g_getenv(variable);
+    const char* value = environment(variable);
     Folders folders{user_folder};
     for (const std::string& folder : split(value ? value : defaults, ":")) {
         if (folder.starts_with('/'))
@@ -66,17 +58,18 @@ static Resource make_resource(Folders folders)
     return {std::move(user_folder), {std::move(folders)}};
 }
 
-static std::array<Resource, YOLM_RESOURCE_N_TYPES> read_environment()
+std::array<Resource, YOLM_RESOURCE_N_TYPES> read_resource_environment(const Environment& environment)
 {
-    const std::string cache_home = make_user_folder("XDG_CACHE_HOME", ".cache");
-    const std::string data_home = make_user_folder("XDG_DATA_HOME", ".local/share");
-    const std::string config_home = make_user_folder("XDG_CONFIG_HOME", ".config");
-    const Folders data =
-        with_system_folders(data_home, "XDG_DATA_DIRS", "/usr/share:/usr/local/share", "/usr/share");
+    const std::string cache_home = make_user_folder(environment, "XDG_CACHE_HOME", ".cache");
+    const std::string data_home = make_user_folder(environment, "XDG_DATA_HOME", ".local/share");
+    const std::string config_home = make_user_folder(environment, "XDG_CONFIG_HOME", ".config");
+    const Folders data = with_system_folders(environment, data_home, "XDG_DATA_DIRS",
+                                             "/usr/share:/usr/local/share", "/usr/share");
 
     return {
         make_resource(data),
-        make_resource(with_system_folders(config_home, "XDG_CONFIG_DIRS", "/etc/xdg:/etc/yolm4", "/etc/xdg")),
+        make_resource(with_system_folders(environment, config_home, "XDG_CONFIG_DIRS", "/etc/xdg:/etc/yolm4",
+                                          "/etc/xdg")),
         make_resource({cache_home}),
         make_resource(with_subfolders({join_path(data_home, "icons"), in_home(".icons")}, data, "icons",
                                       {"/usr/share/pixmaps", "/usr/local/share/pixmaps"})),
@@ -86,7 +79,7 @@ static std::array<Resource, YOLM_RESOURCE_N_TYPES> read_environment()
 
 static Resource& resource(YolmResourceType type)
 {
-    static std::array resources = read_environment();
+    static std::array resources = read_resource_environment(g_getenv);
     return resources[type];
 }
 
