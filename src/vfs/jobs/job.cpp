@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "vfs/files/monitor.h"
 #include "vfs/jobs/job_private.h"
+#include "vfs/trash/trash.h"
 
 #include <algorithm>
 #include <atomic>
@@ -352,15 +353,23 @@ KorvelVfsJobResponse korvel_vfs_job_ask_overwrite(KorvelVfsJob* job, const std::
                     korvel_vfs_job_ask(job, message, _("Do you want to overwrite it?"), overwrite_choices));
 }
 
+// The record of a path of either scheme: the trash describes its own items.
+static Ref<KorvelVfsInfo> info_of(KorvelVfsPath* path)
+{
+    if (korvel_vfs_path_get_scheme(path) == KORVEL_VFS_PATH_SCHEME_TRASH)
+        return korvel_vfs_io_trash_new_info(path, nullptr, false);
+    return korvel_vfs_info_new_for_path(path, nullptr);
+}
+
 KorvelVfsJobResponse korvel_vfs_job_ask_replace(KorvelVfsJob* job, KorvelVfsPath* source_path,
                                                 KorvelVfsPath* target_path)
 {
     if (const auto answer = remembered_answer(job))
         return *answer;
-    const Ref<KorvelVfsInfo> source_info = korvel_vfs_info_new_for_path(source_path, nullptr);
+    const Ref<KorvelVfsInfo> source_info = info_of(source_path);
     if (!source_info)
         return KORVEL_VFS_JOB_RESPONSE_NO;
-    const Ref<KorvelVfsInfo> target_info = korvel_vfs_info_new_for_path(target_path, nullptr);
+    const Ref<KorvelVfsInfo> target_info = info_of(target_path);
     if (!target_info)
         return KORVEL_VFS_JOB_RESPONSE_RETRY;
 
