@@ -6,6 +6,7 @@
 #include "vfs/install/prefix.h"
 #include "vfs/jobs/job.h"
 #include "vfs/mime/database.h"
+#include "vfs/trash/trash.h"
 
 #include <atomic>
 
@@ -44,6 +45,7 @@ void korvel_vfs_init()
     _korvel_vfs_monitor_init();
     _korvel_vfs_mime_init();
     look_up_known_types();
+    korvel_vfs_io_trash_init();
     _korvel_vfs_job_init();
 }
 
@@ -54,6 +56,7 @@ void korvel_vfs_shutdown()
         return;
 
     _korvel_vfs_job_shutdown();
+    korvel_vfs_io_trash_shutdown();
     release_known_types();
     _korvel_vfs_mime_shutdown();
     _korvel_vfs_monitor_shutdown();
