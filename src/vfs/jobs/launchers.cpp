@@ -5,6 +5,15 @@
 #include "vfs/jobs/io_jobs.h"
 #include "vfs/jobs/transfer_job.h"
 
+// A failed check, logged in the words of the check.
+#define return_val_unless(condition, text, value) \
+    do { \
+        if (!(condition)) { \
+            g_return_if_fail_warning(G_LOG_DOMAIN, G_STRFUNC, text); \
+            return value; \
+        } \
+    } while (false)
+
 static Value path_list_parameter(const KorvelVfsPathList& paths)
 {
     return korvel_vfs_simple_job_parameter(KORVEL_VFS_TYPE_PATH_LIST, &paths);
@@ -55,7 +64,8 @@ Ref<KorvelVfsJob> korvel_vfs_link_files(const KorvelVfsPathList& source_path_lis
                                         const KorvelVfsPathList& target_path_list, GError** error)
 {
     g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
-    g_return_val_if_fail(source_path_list.size() == target_path_list.size(), nullptr);
+    return_val_unless(source_path_list.size() == target_path_list.size(),
+                      "g_list_length (source_path_list) == g_list_length (target_path_list)", nullptr);
     std::vector<Value> parameters;
     parameters.push_back(path_list_parameter(source_path_list));
     parameters.push_back(path_list_parameter(target_path_list));
@@ -66,8 +76,10 @@ Ref<KorvelVfsJob> korvel_vfs_link_file(KorvelVfsPath* source_path, KorvelVfsPath
 {
     g_return_val_if_fail(source_path != NULL, nullptr);
     g_return_val_if_fail(target_path != NULL, nullptr);
-    g_return_val_if_fail(!korvel_vfs_path_is_root(source_path), nullptr);
-    g_return_val_if_fail(!korvel_vfs_path_is_root(target_path), nullptr);
+    return_val_unless(!korvel_vfs_path_is_root(source_path), "!korvel_vfs_path_is_root (source_path)",
+                      nullptr);
+    return_val_unless(!korvel_vfs_path_is_root(target_path), "!korvel_vfs_path_is_root (target_path)",
+                      nullptr);
     g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
     return korvel_vfs_link_files({retain(source_path)}, {retain(target_path)}, error);
 }
