@@ -220,6 +220,11 @@ static GSourceFuncs job_source_funcs = {
 static void run_job(gpointer data, gpointer)
 {
     auto* job = static_cast<KorvelVfsJob*>(data);
+    {
+        // Takes over what the launching thread made, by a lock that it released after making it: the pool's
+        // own hand-over is invisible to race detectors.
+        const std::scoped_lock lock(job_mutex);
+    }
     class_of<KorvelVfsJobClass>(job)->execute(job);
 
     std::list<Emission> dropped;
@@ -243,7 +248,10 @@ KorvelVfsJob* korvel_vfs_job_launch(KorvelVfsJob* job)
     g_source_set_priority(source, -100);
     ++live_sources;
 
-    job->priv->running = true;
+    {
+        const std::scoped_lock lock(job_mutex);
+        job->priv->running = true;
+    }
     g_thread_pool_push(job_pool, job, nullptr);
     g_source_attach(source, nullptr);
     g_source_unref(source);
