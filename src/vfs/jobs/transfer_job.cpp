@@ -1,6 +1,7 @@
 #include "vfs/jobs/transfer_job.h"
 
 #include "base/error.h"
+#include "base/fd.h"
 #include "base/i18n.h"
 #include "base/text.h"
 #include "vfs/files/monitor.h"
@@ -187,7 +188,9 @@ static bool replace_by_rename(KorvelVfsJob* job, KorvelVfsPath* source, KorvelVf
                         display_form(source).c_str(), display_form(target).c_str(), failure.message());
             return false;
         }
-        if (rename(temporary.c_str(), target_local.c_str()) != 0) {
+        // The old file goes only once the new one is on the disk.
+        Fd written = Fd::open(temporary.c_str(), O_RDONLY);
+        if (!written || fsync(written.get()) != 0 || rename(temporary.c_str(), target_local.c_str()) != 0) {
             const int errnum = errno;
             unlink(temporary.c_str());
             _korvel_vfs_set_error_with_errno(error, errnum, _("Failed to copy \"%s\" to \"%s\""),
