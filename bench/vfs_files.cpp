@@ -57,10 +57,11 @@ TEST_F(VfsFiles, LookingUpPathsInATableOfAHundredThousand)
         KorvelVfsPathList paths;
         for (int index = 0; index < count; ++index)
             paths.push_back(korvel_vfs_path_relative(folder.get(), strprintf("IMG_%d.jpg", index).c_str()));
-        // Lookups come with paths made anew, as a listing makes them.
+        // Lookups come with paths made anew below a folder parsed anew, as a listing makes them.
+        const Ref<KorvelVfsPath> listed = path_of(home_path("table"));
         KorvelVfsPathList probes;
         for (int index = 0; index < count; ++index)
-            probes.push_back(path_of(home_path(strprintf("table/IMG_%d.jpg", index))));
+            probes.push_back(korvel_vfs_path_relative(listed.get(), strprintf("IMG_%d.jpg", index).c_str()));
 
         return best_seconds([&] {
             std::unordered_map<KorvelVfsPath*, int, KorvelVfsPathHash, KorvelVfsPathEqual> table;
