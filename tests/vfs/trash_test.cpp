@@ -4,6 +4,7 @@
 
 #include "jobs_fixture.h"
 #include "support/process.h"
+#include "vfs/files/monitor.h"
 #include "vfs/jobs/io_ops.h"
 #include "vfs/jobs/launchers.h"
 
@@ -157,11 +158,24 @@ TEST_F(Trash, NamesThatNoItemCanHaveAreInvalid)
 
 TEST_F(Trash, TheTrashShowsWhetherItIsFullWhoeverFilledIt)
 {
+    const Ref<KorvelVfsMonitor> monitor = korvel_vfs_monitor_get_default();
+    int changes = 0;
+    KorvelVfsMonitorHandle* handle = korvel_vfs_monitor_add_directory(
+        monitor.get(), korvel_vfs_path_get_for_trash().get(),
+        [](KorvelVfsMonitor*, KorvelVfsMonitorHandle*, KorvelVfsMonitorEvent event, KorvelVfsPath*,
+           KorvelVfsPath*, gpointer changes) {
+            if (event == KORVEL_VFS_MONITOR_EVENT_CHANGED)
+                ++*static_cast<int*>(changes);
+        },
+        &changes);
     EXPECT_EQ(custom_icon_of_trash(), "gnome-fs-trash-empty");
+
+    // Another program fills it, and the trash notices on its own within its polling time.
     write_file("peer's", "x");
     ASSERT_EQ(run_command({"gio", "trash", home_path("peer's")}).status, 0);
-    EXPECT_TRUE(wait_until([&] { return custom_icon_of_trash() == "gnome-fs-trash-full"; },
-                           std::chrono::seconds(10)));
+    EXPECT_TRUE(wait_until([&] { return changes > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(custom_icon_of_trash(), "gnome-fs-trash-full");
+    korvel_vfs_monitor_remove(monitor.get(), handle);
 }
 
 TEST_F(Trash, WhatOtherProgramsTrashWeRestore)
