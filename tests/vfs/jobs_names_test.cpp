@@ -192,3 +192,21 @@ TEST_F(Names, AFullDiskEndsTheCopyWithoutAskingToSkip)
     EXPECT_THAT(errors[0], HasSubstr("No space left on device"));
     EXPECT_FALSE(exists(disk.path("big")));
 }
+
+TEST_F(Names, NothingReplacesWhatTheSourceLinkLeadsTo)
+{
+    const std::string file = write_file("folder/file", "the only copy");
+    const std::string link = make_link("link", file);
+    answer = [](const Question&) { return KORVEL_VFS_JOB_RESPONSE_YES; };
+    copy(link, file);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].kind, "replace");
+    EXPECT_EQ(questions[1].text,
+              "Failed to copy \"" + link + "\" to \"" + file + "\": File exists.\n\nDo you want to skip it?");
+
+    ASSERT_TRUE(run(korvel_vfs_link_file(path_of(link).get(), path_of(file).get(), nullptr)));
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_THAT(questions[2].text, HasSubstr("Do you want to skip it?"));
+    EXPECT_EQ(read_file("folder/file"), "the only copy");
+    EXPECT_THAT(errors, IsEmpty());
+}

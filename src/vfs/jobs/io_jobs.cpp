@@ -171,14 +171,14 @@ bool korvel_vfs_io_jobs_mkdir(KorvelVfsJob* job, std::span<Value> parameters, GE
     return true;
 }
 
-// Whether the target is the source itself, which removing it would delete.
-static bool same_object(KorvelVfsPath* source, KorvelVfsPath* target)
+// Whether removing the target would delete the source, or what the source leads to.
+static bool leads_to(KorvelVfsPath* source, KorvelVfsPath* target)
 {
     const auto local = [](KorvelVfsPath* path) {
         return _korvel_vfs_path_translate_dup_string(path, KORVEL_VFS_PATH_SCHEME_FILE, nullptr);
     };
     const std::optional<std::string> from = local(source), to = local(target);
-    return from && to && _korvel_vfs_io_local_same_object(from->c_str(), to->c_str());
+    return from && to && _korvel_vfs_io_local_leads_to(from->c_str(), to->c_str());
 }
 
 bool korvel_vfs_io_jobs_link(KorvelVfsJob* job, std::span<Value> parameters, GError** error)
@@ -200,7 +200,7 @@ bool korvel_vfs_io_jobs_link(KorvelVfsJob* job, std::span<Value> parameters, GEr
                 failed = true;
                 return;
             }
-            if (same_object(source, targets[index].get())) {
+            if (leads_to(source, targets[index].get())) {
                 if (korvel_vfs_job_ask_skip(job, failure.message()) != KORVEL_VFS_JOB_RESPONSE_RETRY)
                     return;
                 continue;

@@ -279,6 +279,16 @@ bool _korvel_vfs_io_local_same_object(const char* source, const char* target)
            same_status(path_dirname(source).c_str(), path_dirname(target).c_str(), 0);
 }
 
+bool _korvel_vfs_io_local_leads_to(const char* source, const char* target)
+{
+    struct stat link, through, other;
+    if (lstat(source, &link) != 0 || lstat(target, &other) != 0)
+        return false;
+    if (!S_ISLNK(link.st_mode))
+        return _korvel_vfs_io_local_same_object(source, target);
+    return stat(source, &through) == 0 && through.st_dev == other.st_dev && through.st_ino == other.st_ino;
+}
+
 // Whether the target names the source itself, by its path or by another way to the same object.
 static bool onto_itself(KorvelVfsPath* source, KorvelVfsPath* target)
 {

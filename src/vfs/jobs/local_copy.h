@@ -33,3 +33,6 @@ bool _korvel_vfs_io_local_link_file(KorvelVfsPath* source, KorvelVfsPath* target
 // Whether the two local objects are one: the same device and inode in folders of the same device and inode,
 // however each was reached. False when either does not exist.
 bool _korvel_vfs_io_local_same_object(const char* source, const char* target);
+// Whether removing the target would take what the source is: it is the source itself, or the source is a link
+// that leads to it.
+bool _korvel_vfs_io_local_leads_to(const char* source, const char* target);

@@ -176,13 +176,14 @@ static bool replace_by_rename(KorvelVfsJob* job, KorvelVfsPath* source, KorvelVf
     thread_local std::minstd_rand random{std::random_device{}()};
     const std::string folder = path_dirname(target_local);
     const std::string name = path_basename(target_local);
-    for (;;) {
+    // Each name is tried once; only a folder crowded with such names runs out of them.
+    for (int attempt = 0;; ++attempt) {
         const std::string temporary =
             join_path(folder, strprintf(".%s.%08x~", name.c_str(), unsigned(random())));
         const Ref<KorvelVfsPath> partial = korvel_vfs_path_new(temporary.c_str(), nullptr);
         Error failure;
         if (!_korvel_vfs_io_local_copy_file(source, partial.get(), on_progress, job, false, failure.out())) {
-            if (failure.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST))
+            if (failure.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST) && attempt < 100)
                 continue;
             g_set_error(error, failure->domain, failure->code, _("Failed to copy \"%s\" to \"%s\": %s"),
                         display_form(source).c_str(), display_form(target).c_str(), failure.message());
@@ -209,6 +210,13 @@ static bool replace(KorvelVfsJob* job, KorvelVfsPath* source, KorvelVfsPath* tar
                     GError** error)
 {
     const std::optional<std::string> from = local_of(source), to = local_of(target);
+    if (from && to && _korvel_vfs_io_local_leads_to(from->c_str(), to->c_str())) {
+        // The copy would be all that is left of what it was made from.
+        _korvel_vfs_set_error_with_errno(error, EEXIST, _("Failed to copy \"%s\" to \"%s\""),
+                                         display_form(source).c_str(), display_form(target).c_str());
+        copied = false;
+        return false;
+    }
     if (from && to && is_regular(*from) && !is_folder(*to)) {
         copied = replace_by_rename(job, source, target, *to, error);
         return copied;
