@@ -70,8 +70,8 @@ static mode_t copy_mode(int source_fd, const struct stat& status)
 {
     mode_t mode = status.st_mode & 07777;
     struct statvfs file_system;
-    if ((fstatvfs(source_fd, &file_system) == 0 && (file_system.f_flag & ST_RDONLY)) ||
-        status.st_uid != geteuid())
+    if (status.st_uid != geteuid() ||
+        (fstatvfs(source_fd, &file_system) == 0 && (file_system.f_flag & ST_RDONLY)))
         mode |= S_IRUSR | S_IWUSR;
     return mode;
 }
@@ -151,19 +151,20 @@ static bool copy_by_reading(int source_fd, int target_fd, const struct stat& sta
     }
 }
 
-// The special bits that a copy may keep: set-user-id only for the same owner, set-group-id for the same
-// group.
-static mode_t special_bits(mode_t mode, const struct stat& source, int target_fd)
+// Gives the copy the special bits that it may keep: set-user-id only for the same owner, set-group-id for
+// the same group.
+static void set_special_bits(mode_t mode, const struct stat& source, int target_fd)
 {
     struct stat copy;
-    if ((mode & (S_ISUID | S_ISGID)) == 0 || fstat(target_fd, &copy) != 0)
-        return mode & S_ISVTX;
+    if ((mode & 07000) == 0 || fstat(target_fd, &copy) != 0)
+        return;
     mode_t kept = mode & S_ISVTX;
     if ((mode & S_ISUID) && copy.st_uid == source.st_uid)
         kept |= S_ISUID;
     if ((mode & S_ISGID) && copy.st_gid == source.st_gid)
         kept |= S_ISGID;
-    return kept;
+    if (kept)
+        fchmod(target_fd, (copy.st_mode & 0777) | kept);
 }
 
 static bool copy_regular(const char* source, const char* target, KorvelVfsIOProgress progress,
@@ -203,8 +204,7 @@ static bool copy_regular(const char* source, const char* target, KorvelVfsIOProg
 
     const timespec times[2] = {{status.st_atim.tv_sec, 0}, {status.st_mtim.tv_sec, 0}};
     futimens(out.get(), times);
-    if (const mode_t special = special_bits(mode, status, out.get()))
-        fchmod(out.get(), (mode & 0777 & ~S_ISVTX) | special);
+    set_special_bits(mode, status, out.get());
     if (!out.close())
         return fail_and_remove(error, errno, _("Failed to write data to \"%s\""), target, target);
     return true;
@@ -329,10 +329,20 @@ bool _korvel_vfs_io_local_copy(KorvelVfsPath* source, KorvelVfsPath* target, Ref
     const auto copy_to = [&](KorvelVfsPath* path, GError** failure) {
         return _korvel_vfs_io_local_copy_file(source, path, progress, user_data, false, failure);
     };
-    if (!korvel_vfs_path_is_root(target) && onto_itself(source, target))
+    if (!korvel_vfs_path_is_root(target) && korvel_vfs_path_equal(source, target))
         return make_numbered(source, target, false, real_target, copy_to, error);
-    if (!_korvel_vfs_io_local_copy_file(source, target, progress, user_data, true, error))
-        return false;
+    // Only a target that exists can be the source by another name; the first try finds out.
+    Error failure;
+    if (!copy_to(target, failure.out())) {
+        if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST)) {
+            failure.propagate(error);
+            return false;
+        }
+        if (!korvel_vfs_path_is_root(target) && onto_itself(source, target))
+            return make_numbered(source, target, false, real_target, copy_to, error);
+        if (!_korvel_vfs_io_local_copy_file(source, target, progress, user_data, true, error))
+            return false;
+    }
     if (real_target)
         *real_target = retain(target);
     return true;
