@@ -302,7 +302,8 @@ void korvel_vfs_job_notify_values(KorvelVfsJob* job, guint signal_id, GQuark det
         else
             queue.push_front(std::move(emission));
     }
-    g_main_context_wakeup(nullptr);
+    // The main loop looks at least five times a second; waking it for every notice would cost a busy
+    // worker more than its work.
 }
 
 static KorvelVfsJobResponse emit_ask(KorvelVfsJob* job, const std::string& text, KorvelVfsJobResponse choices)
