@@ -84,7 +84,7 @@ public:
         if (operation == Operation::TRASH)
             trash_disk_.emplace(MountOf{[&] { return Mount::small_disk(trash_folder(), disk_size); }});
 
-        const std::string tree = base_ + "/work/tree";
+        const std::string tree = base_ + "/desk/tree";
         write_file(tree + "/a.txt", "alpha");
         std::string big(256 << 10, '\0');
         for (size_t index = 0; index < big.size(); ++index)
@@ -96,8 +96,8 @@ public:
         EXPECT_EQ(mkfifo(home_path(tree + "/pipe").c_str(), 0640), 0);
         if (fault == Fault::CANCEL_MID_FILE)
             fs::resize_file(write_file(tree + "/huge.iso"), huge_size);
-        make_socket(base_ + "/work/plug");
-        write_file(base_ + "/work/other/keep.txt", "keep");
+        make_socket(base_ + "/desk/plug");
+        write_file(base_ + "/desk/other/keep.txt", "keep");
         if (operation == Operation::REPLACE) {
             write_file(base_ + "/disk/tree/a.txt", "old alpha");
             write_file(base_ + "/disk/tree/sub/b.txt", "old bravo");
@@ -105,9 +105,9 @@ public:
         if (operation == Operation::RESTORE) {
             for (const char* name : {"tree", "plug"}) {
                 make_folder(trash_folder() + "/files");
-                fs::rename(home_path(base_ + "/work/" + name), trash_folder() + "/files/" + name);
+                fs::rename(home_path(base_ + "/desk/" + name), trash_folder() + "/files/" + name);
                 write_file(trash_folder() + "/info/" + name + ".trashinfo",
-                           "[Trash Info]\nPath=" + home_path(base_ + "/work/" + name) +
+                           "[Trash Info]\nPath=" + home_path(base_ + "/desk/" + name) +
                                "\nDeletionDate=2026-01-02T03:04:05\n");
             }
         }
@@ -116,7 +116,7 @@ public:
     std::string source_root() const
     {
         return operation_ == Operation::RESTORE ? trash_folder() + "/files/tree"
-                                                : home_path(base_ + "/work/tree");
+                                                : home_path(base_ + "/desk/tree");
     }
 
     std::string target_root() const
@@ -131,7 +131,7 @@ public:
     {
         KorvelVfsPathList sources, targets;
         for (const char* name : {"plug", "tree"}) {
-            const std::string source = home_path(base_ + "/work/" + name);
+            const std::string source = home_path(base_ + "/desk/" + name);
             const std::string target = home_path(base_ + "/disk/" + name);
             switch (operation_) {
             case Operation::COPY:
@@ -155,7 +155,7 @@ public:
                     : korvel_vfs_move_files(sources, targets, nullptr);
     }
 
-    std::string other() const { return base_ + "/work/other"; }
+    std::string other() const { return base_ + "/desk/other"; }
     bool moves() const { return operation_ != Operation::COPY && operation_ != Operation::REPLACE; }
 
 private:
