@@ -68,11 +68,13 @@ static bool fail_and_remove(GError** error, int errnum, const char* format, cons
 // source was not the copier's to change.
 static mode_t copy_mode(int source_fd, const struct stat& status)
 {
-    mode_t mode = status.st_mode & 07777;
+    const mode_t mode = status.st_mode & 07777;
+    if ((mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR))
+        return mode;
     struct statvfs file_system;
     if (status.st_uid != geteuid() ||
         (fstatvfs(source_fd, &file_system) == 0 && (file_system.f_flag & ST_RDONLY)))
-        mode |= S_IRUSR | S_IWUSR;
+        return mode | S_IRUSR | S_IWUSR;
     return mode;
 }
 
@@ -187,7 +189,9 @@ static bool copy_regular(const char* source, const char* target, KorvelVfsIOProg
         }
         return fail(error, errnum, _("Failed to open \"%s\" for writing"), target);
     }
-    posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // A small file is read in one go anyway.
+    if (size_t(status.st_size) > least_buffer)
+        posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     bool fallback = false;
     Error failure;
