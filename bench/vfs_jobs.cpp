@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,12 +47,22 @@ std::string make_tree(const std::string& name, int count)
     const std::string content(300, 'x');
     for (int index = 0; index < count; ++index)
         write_file(strprintf("%s/folder %d/file %d.txt", root.c_str(), index / 1000, index), content);
+    sync();
     return root;
 }
 
+// Starts each run, ours and the tool's alike, with nothing left to write back from the one before.
 void remove(const std::string& path)
 {
     fs::remove_all(path);
+    sync();
+}
+
+// A fresh copy of the model, on the disk before the run begins.
+void restore_tree(const std::string& model, const std::string& tree)
+{
+    EXPECT_EQ(system(("cp -r '" + model + "' '" + tree + "'").c_str()), 0);
+    sync();
 }
 
 double copy_seconds(const std::string& source, const std::string& target)
@@ -63,7 +75,7 @@ double copy_seconds(const std::string& source, const std::string& target)
 double delete_seconds(const std::string& tree, const std::string& model)
 {
     return best_seconds([&] { finish(korvel_vfs_unlink_file(path_of(tree).get(), nullptr)); },
-                        [&] { EXPECT_EQ(system(("cp -r '" + model + "' '" + tree + "'").c_str()), 0); });
+                        [&] { restore_tree(model, tree); });
 }
 
 } // namespace
@@ -102,8 +114,7 @@ TEST_F(VfsJobs, DeletingTwentyThousandSmallFiles)
     const std::string tree = home_path("doomed");
     const double ours = delete_seconds(tree, model);
     EXPECT_FALSE(fs::exists(tree));
-    const double rm = command_seconds(
-        {"rm", "-r", tree}, [&] { EXPECT_EQ(system(("cp -r '" + model + "' '" + tree + "'").c_str()), 0); });
+    const double rm = command_seconds({"rm", "-r", tree}, [&] { restore_tree(model, tree); });
     report("deleting 20,000 small files, against rm -r", ours / rm, 2);
 }
 
