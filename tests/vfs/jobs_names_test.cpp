@@ -1,5 +1,6 @@
 // What copies and links are called, what they are made of, and when two names are one file.
 
+#include "base/fd.h"
 #include "jobs_fixture.h"
 #include "support/mounts.h"
 #include "vfs/jobs/launchers.h"
@@ -208,5 +209,15 @@ TEST_F(Names, NothingReplacesWhatTheSourceLinkLeadsTo)
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_THAT(questions[2].text, HasSubstr("Do you want to skip it?"));
     EXPECT_EQ(read_file("folder/file"), "the only copy");
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(Names, AFileIsCopiedToItsEndWhateverItsSizeSays)
+{
+    // The kernel's files say they are empty and yet have content.
+    const std::string version = read_regular_file("/proc/version").value_or("");
+    ASSERT_FALSE(version.empty());
+    copy("/proc/version", home_path("version"));
+    EXPECT_EQ(read_file("version"), version);
     EXPECT_THAT(errors, IsEmpty());
 }
