@@ -221,3 +221,22 @@ TEST_F(Names, AFileIsCopiedToItsEndWhateverItsSizeSays)
     EXPECT_EQ(read_file("version"), version);
     EXPECT_THAT(errors, IsEmpty());
 }
+
+TEST_F(Names, AMoveSaysWhenItCannotRemoveASourceThatIsNoFullFolder)
+{
+    SKIP_WITHOUT_MOUNTS();
+    write_file("from/file", "f");
+    const Mount busy = Mount::small_disk(home_path("from/mounted"));
+    write_file(busy.path("inside"), "i");
+    const Mount disk = Mount::small_disk(home_path("disk"));
+    answer = [](const Question&) { return KORVEL_VFS_JOB_RESPONSE_YES; };
+    move(home_path("from"), disk.path("from"));
+    EXPECT_EQ(read_tree(disk.path("from")),
+              (Tree{{"file", "f"}, {"mounted", "<folder>"}, {"mounted/inside", "i"}}));
+    // The mount point, emptied, cannot go; its folder then holds it and stays without a word.
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text,
+              "Failed to remove \"mounted\": Device or resource busy.\n\nDo you want to skip it?");
+    EXPECT_EQ(read_tree("from"), (Tree{{"mounted", "<folder>"}}));
+    EXPECT_THAT(errors, IsEmpty());
+}
