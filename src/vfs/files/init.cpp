@@ -4,7 +4,9 @@
 #include "vfs/files/monitor.h"
 #include "vfs/files/path.h"
 #include "vfs/install/prefix.h"
+#include "vfs/jobs/job.h"
 #include "vfs/mime/database.h"
+#include "vfs/trash/trash.h"
 
 #include <atomic>
 
@@ -43,6 +45,8 @@ void korvel_vfs_init()
     _korvel_vfs_monitor_init();
     _korvel_vfs_mime_init();
     look_up_known_types();
+    korvel_vfs_io_trash_init();
+    _korvel_vfs_job_init();
 }
 
 void korvel_vfs_shutdown()
@@ -51,6 +55,8 @@ void korvel_vfs_shutdown()
     if (init_count.fetch_sub(1) != 1)
         return;
 
+    _korvel_vfs_job_shutdown();
+    korvel_vfs_io_trash_shutdown();
     release_known_types();
     _korvel_vfs_mime_shutdown();
     _korvel_vfs_monitor_shutdown();

@@ -4,6 +4,7 @@
 #include "base/i18n.h"
 #include "base/text.h"
 #include "vfs/files/utils.h"
+#include "vfs/trash/trash.h"
 
 #include <algorithm>
 #include <array>
@@ -389,9 +390,8 @@ Ref<KorvelVfsPath> _korvel_vfs_path_translate(KorvelVfsPath* path, KorvelVfsPath
     if (path->scheme == scheme)
         return retain(path);
     if (path->scheme == KORVEL_VFS_PATH_SCHEME_TRASH) {
-        // Where a trash item lies on disk is for the trash to tell, and it is not part of this layer yet.
-        _korvel_vfs_set_error_not_supported(error);
-        return nullptr;
+        const std::optional<std::string> local = _korvel_vfs_io_trash_path_resolve(path, error);
+        return local ? korvel_vfs_path_new(local->c_str(), error) : nullptr;
     }
     _korvel_vfs_set_error_from_errno(error, EINVAL);
     return nullptr;
