@@ -6,6 +6,7 @@
 #include "support/unprivileged.h"
 #include "vfs/vfs_fixture.h"
 
+#include <gio/gio.h>
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
@@ -246,4 +247,53 @@ TEST_F(Info, FreeSpaceIsThatOfTheFileSystemThatHoldsTheFile)
     ASSERT_EQ(statvfs(disk.path().c_str(), &status), 0);
     EXPECT_EQ(free_space, guint64(status.f_bsize) * status.f_bavail);
     EXPECT_LT(free_space, 420u * 1024);
+}
+
+TEST_F(Info, RecordsAgreeWithASecondOpinion)
+{
+    write_file("opinion/text.txt", "some text");
+    write_file("opinion/.hidden", "x", 0600);
+    write_file("opinion/script.sh", "#!/bin/sh\n", 0755);
+    make_folder("opinion/folder");
+    make_link("opinion/link", "text.txt");
+    ASSERT_EQ(mkfifo(home_path("opinion/fifo").c_str(), 0644), 0);
+
+    for (const std::string& name : list_folder("opinion")) {
+        const std::string path = home_path("opinion/" + name);
+        const Ref<KorvelVfsInfo> info = info_of(path);
+        const Ref<GFile> file = adopt(g_file_new_for_path(path.c_str()));
+        const Ref<GFileInfo> other = adopt(g_file_query_info(file.get(), "standard::*,time::modified,unix::*",
+                                                             G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+        ASSERT_TRUE(other) << name;
+        EXPECT_EQ(info->size, guint64(g_file_info_get_size(other.get()))) << name;
+        EXPECT_EQ(info->mtime, gint64(g_file_info_get_attribute_uint64(other.get(), "time::modified")))
+            << name;
+        EXPECT_EQ(info->mode, g_file_info_get_attribute_uint32(other.get(), "unix::mode") & 07777) << name;
+        EXPECT_EQ(info->device, g_file_info_get_attribute_uint32(other.get(), "unix::device")) << name;
+        EXPECT_EQ(bool(info->flags & KORVEL_VFS_FILE_FLAGS_HIDDEN),
+                  bool(g_file_info_get_is_hidden(other.get())))
+            << name;
+        EXPECT_EQ(bool(info->flags & KORVEL_VFS_FILE_FLAGS_SYMLINK),
+                  bool(g_file_info_get_is_symlink(other.get())))
+            << name;
+        const GFileType type = g_file_info_get_file_type(other.get());
+        EXPECT_EQ(info->type == KORVEL_VFS_FILE_TYPE_DIRECTORY, type == G_FILE_TYPE_DIRECTORY) << name;
+        EXPECT_EQ(info->type == KORVEL_VFS_FILE_TYPE_REGULAR, type == G_FILE_TYPE_REGULAR) << name;
+    }
+}
+
+TEST_F(Info, ALauncherSurvivesAFullDisk)
+{
+    SKIP_WITHOUT_MOUNTS();
+    const Mount disk = Mount::small_disk(home_path("disk"));
+    const std::string content = "[Desktop Entry]\nName=App\nExec=app\n";
+    const std::string file = write_file(disk.path("app.desktop"), content);
+    disk.fill();
+
+    Error error;
+    EXPECT_FALSE(_korvel_vfs_desktop_file_set_value(file.c_str(), "Name", std::string(8192, 'x').c_str(),
+                                                    error.out()));
+    EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOSPC)) << error.message();
+    EXPECT_EQ(read_file(file), content);
+    EXPECT_EQ(list_folder(disk.path()), (std::vector<std::string>{"app.desktop", "filler"}));
 }

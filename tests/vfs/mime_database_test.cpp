@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "support/files.h"
+#include "support/logs.h"
 #include "vfs/mime/database.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <sys/xattr.h>
@@ -317,4 +319,30 @@ TEST_F(MimeDatabase, WorkerThreadsDetectAsTheMainThreadDoes)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(MimeDatabase, BadArgumentsAreRefusedWithACritical)
+{
+    start();
+    KorvelVfsMimeDatabase* d = database.get();
+    const struct {
+        std::function<Ref<KorvelVfsMimeInfo>()> call;
+        const char* condition;
+    } cases[] = {
+        {[&] { return korvel_vfs_mime_database_get_info_for_name(d, "a/b"); }, "strchr(name, '/') == NULL"},
+        {[&] { return korvel_vfs_mime_database_get_info_for_name(d, ""); }, "*name != '\\0'"},
+        {[&] { return korvel_vfs_mime_database_get_info_for_name(d, "\xff"); },
+         "g_utf8_validate(name, -1, NULL)"},
+        {[&] { return korvel_vfs_mime_database_get_info_for_name(d, nullptr); }, "name != NULL"},
+        {[&] { return korvel_vfs_mime_database_get_info_for_file_po(d, "", nullptr, false); },
+         "*path != '\\0'"},
+        {[&] { return korvel_vfs_mime_database_get_info_for_file(d, "/x", "\xff"); }, "g_utf8_validate"},
+        {[&] { return korvel_vfs_mime_database_get_info(d, nullptr); }, "mime_type != NULL"},
+        {[] { return korvel_vfs_mime_database_get_info(nullptr, "text/plain"); },
+         "KORVEL_VFS_IS_MIME_DATABASE"},
+    };
+    for (const auto& [call, condition] : cases) {
+        const ExpectLog critical(condition);
+        EXPECT_FALSE(call()) << condition;
+    }
 }

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+using namespace std::string_literals;
 using testing::UnorderedElementsAre;
 using testing::UnorderedElementsAreArray;
 
@@ -47,7 +48,7 @@ TEST_F(Scandir, ARawIndexDecidesWhatAViewShows)
     const std::string folder = make_folder("indexed");
     write_file("indexed/real");
     write_file("indexed/this-directory-raw-index",
-               "a\nb/\n\n../../x\n.\n..\nc/d\n" + std::string(5000, 'n') + "\nlast");
+               "a\nb/\n\n../../x\n.\n..\nc/d\nnul\0byte\n"s + std::string(5000, 'n') + "\nlast");
 
     Error error;
     const std::vector<Ref<KorvelVfsInfo>> fast =

@@ -56,8 +56,9 @@ struct Latest {
     guint64 serial;
 };
 
+// The table holds its keys, which outlive the handle that added them while other handles share the path.
 using PathHandles =
-    std::unordered_map<KorvelVfsPath*, std::vector<Handle*>, KorvelVfsPathHash, KorvelVfsPathEqual>;
+    std::unordered_map<Ref<KorvelVfsPath>, std::vector<Handle*>, KorvelVfsPathHash, KorvelVfsPathEqual>;
 
 constexpr guint fed_delay_ms = 10;
 constexpr guint kernel_delay_ms = 200;
@@ -285,7 +286,7 @@ KorvelVfsMonitorHandle* korvel_vfs_monitor_add_fso(KorvelVfsMonitor* monitor, Ko
             state.by_watch[handle->watch].push_back(handle);
     }
     state.by_id.emplace(handle->id, handle);
-    state.by_path[handle->path.get()].push_back(handle);
+    state.by_path[handle->path].push_back(handle);
     state.handles.emplace(handle, std::move(owned));
     return handle;
 }

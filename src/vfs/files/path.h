@@ -67,19 +67,20 @@ bool korvel_vfs_path_equal(const KorvelVfsPath* a, const KorvelVfsPath* b);
 // Whether `ancestor` is one of the proper ancestors of `path`.
 bool korvel_vfs_path_is_ancestor(const KorvelVfsPath* path, const KorvelVfsPath* ancestor);
 
-// For containers keyed by path.
+// For containers keyed by path, which may be looked up with either kind of pointer.
 struct KorvelVfsPathHash {
+    using is_transparent = void;
     size_t operator()(const KorvelVfsPath* path) const { return korvel_vfs_path_hash(path); }
     size_t operator()(const Ref<KorvelVfsPath>& path) const { return korvel_vfs_path_hash(path.get()); }
 };
 struct KorvelVfsPathEqual {
-    bool operator()(const KorvelVfsPath* a, const KorvelVfsPath* b) const
+    using is_transparent = void;
+    static const KorvelVfsPath* raw(const KorvelVfsPath* path) { return path; }
+    static const KorvelVfsPath* raw(const Ref<KorvelVfsPath>& path) { return path.get(); }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const
     {
-        return korvel_vfs_path_equal(a, b);
-    }
-    bool operator()(const Ref<KorvelVfsPath>& a, const Ref<KorvelVfsPath>& b) const
-    {
-        return korvel_vfs_path_equal(a.get(), b.get());
+        return korvel_vfs_path_equal(raw(a), raw(b));
     }
 };
 

@@ -213,8 +213,9 @@ static std::vector<Ref<KorvelVfsGroup>> load_groups(KorvelVfsUser* user)
     if (!korvel_vfs_user_is_me(user))
         return groups;
 
-    std::vector<gid_t> ids(max_supplementary_groups);
-    const int count = getgroups(int(ids.size()), ids.data());
+    std::vector<gid_t> ids(std::clamp(getgroups(0, nullptr), 0, max_supplementary_groups));
+    // Asked for none, the call tells how many there are instead.
+    const int count = ids.empty() ? 0 : getgroups(int(ids.size()), ids.data());
     const Ref<KorvelVfsUserManager> manager = korvel_vfs_user_manager_get_default();
     for (int index = 0; index < count; ++index) {
         Ref<KorvelVfsGroup> group = korvel_vfs_user_manager_get_group_by_id(manager.get(), ids[index]);

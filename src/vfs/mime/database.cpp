@@ -1,6 +1,7 @@
 #include "base/fd.h"
 #include "base/text.h"
 #include "vfs/install/prefix.h"
+#include "vfs/mime/cache.h"
 #include "vfs/mime/database_private.h"
 #include "vfs/mime/legacy.h"
 #include "vfs/mime/text.h"
@@ -28,6 +29,19 @@ static KorvelVfsMimeDatabase* default_database = nullptr;
 static constexpr std::string_view made_up_prefix = "application/x-extension-";
 static constexpr unsigned max_parents = 128;
 
+// The first answer of any provider, in the order of the data folders.
+template <typename Ask>
+static const char* first_answer(KorvelVfsMimeDatabase* database, Ask ask)
+{
+    for (const KorvelVfsMimeFolder& folder : database->state.folders) {
+        if (!folder.provider)
+            continue;
+        if (const char* answer = ask(folder.provider.get()))
+            return answer;
+    }
+    return nullptr;
+}
+
 // --- Records
 
 static bool has_one_slash(std::string_view name)
@@ -46,14 +60,11 @@ static bool is_safe_name(std::string_view name)
 
 static const char* canonical_name(KorvelVfsMimeDatabase* database, const char* mime_type)
 {
-    for (const KorvelVfsMimeFolder& folder : database->state.folders) {
-        if (!folder.provider)
-            continue;
-        const char* canonical = korvel_vfs_mime_provider_unalias(folder.provider.get(), mime_type);
-        if (canonical && !g_str_equal(canonical, mime_type))
-            return canonical;
-    }
-    return mime_type;
+    const char* canonical = first_answer(database, [&](KorvelVfsMimeProvider* provider) {
+        const char* unaliased = korvel_vfs_mime_provider_unalias(provider, mime_type);
+        return unaliased && !g_str_equal(unaliased, mime_type) ? unaliased : nullptr;
+    });
+    return canonical ? canonical : mime_type;
 }
 
 Info _korvel_vfs_mime_database_get_info_locked(KorvelVfsMimeDatabase* database, const char* mime_type)
@@ -71,19 +82,6 @@ Info _korvel_vfs_mime_database_get_info_locked(KorvelVfsMimeDatabase* database, 
 
 // --- Names
 
-// The first answer of any provider, in the order of the data folders.
-template <typename Ask>
-static const char* first_answer(KorvelVfsMimeDatabase* database, Ask ask)
-{
-    for (const KorvelVfsMimeFolder& folder : database->state.folders) {
-        if (!folder.provider)
-            continue;
-        if (const char* answer = ask(folder.provider.get()))
-            return answer;
-    }
-    return nullptr;
-}
-
 static const char* find_suffix(KorvelVfsMimeDatabase* database, const char* name)
 {
     const std::string& stops = database->state.stop_characters;
@@ -100,6 +98,17 @@ static const char* find_suffix(KorvelVfsMimeDatabase* database, const char* name
     return nullptr;
 }
 
+static std::string lower(const char* name)
+{
+    std::string lowered = name;
+    for (char& c : lowered) {
+        if (c & 0x80)
+            return take_string(g_utf8_strdown(name, -1));
+        c = g_ascii_tolower(c);
+    }
+    return lowered;
+}
+
 // Today's literal names and patterns are stored in lower case, so the lowered name is asked as well.
 template <typename Ask>
 static const char* ask_either_case(KorvelVfsMimeDatabase* database, const char* name, std::string& lowered,
@@ -111,7 +120,7 @@ static const char* ask_either_case(KorvelVfsMimeDatabase* database, const char* 
     if (const char* found = ask_all(name))
         return found;
     if (lowered.empty())
-        lowered = take_string(g_utf8_strdown(name, -1));
+        lowered = lower(name);
     return lowered == name ? nullptr : ask_all(lowered.c_str());
 }
 
@@ -143,6 +152,7 @@ Info _korvel_vfs_mime_database_get_info_for_data_locked(KorvelVfsMimeDatabase* d
         const char* found = folder.provider ? korvel_vfs_mime_provider_lookup_data(folder.provider.get(),
                                                                                    data, length, &priority)
                                             : nullptr;
+        // Of equal priorities, the earlier folder's answer stands.
         if (found && (!best || priority > best_priority)) {
             best = found;
             best_priority = priority;
@@ -335,6 +345,7 @@ Ref<KorvelVfsMimeInfo> korvel_vfs_mime_database_get_info_for_name(KorvelVfsMimeD
                                                                   const char* name)
 {
     g_return_val_if_fail(KORVEL_VFS_IS_MIME_DATABASE(database), nullptr);
+    g_return_val_if_fail(name != NULL, nullptr);
     g_return_val_if_fail(g_utf8_validate(name, -1, NULL), nullptr);
     g_return_val_if_fail(strchr(name, '/') == NULL, nullptr);
     g_return_val_if_fail(*name != '\0', nullptr);
@@ -345,6 +356,7 @@ Ref<KorvelVfsMimeInfo> korvel_vfs_mime_database_get_info_for_suffix(KorvelVfsMim
                                                                     const char* name)
 {
     g_return_val_if_fail(KORVEL_VFS_IS_MIME_DATABASE(database), nullptr);
+    g_return_val_if_fail(name != NULL, nullptr);
     g_return_val_if_fail(g_utf8_validate(name, -1, NULL), nullptr);
     g_return_val_if_fail(strchr(name, '/') == NULL, nullptr);
     g_return_val_if_fail(*name != '\0', nullptr);
@@ -371,8 +383,11 @@ static gboolean on_icon_theme_changed(GSignalInvocationHint*, guint, const GValu
     return true;
 }
 
+// The compiled cache, else the text files.
 static Ref<KorvelVfsMimeProvider> open_provider(const std::string& folder)
 {
+    if (Ref<KorvelVfsMimeProvider> cache = korvel_vfs_mime_cache_new(folder.c_str()))
+        return cache;
     return korvel_vfs_mime_legacy_new(folder.c_str());
 }
 

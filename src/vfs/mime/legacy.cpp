@@ -25,6 +25,10 @@ struct SuffixNode {
 struct Glob {
     std::string pattern;
     const char* mime_type;
+    // What every name that the pattern matches begins and ends with, so that most names are turned away
+    // without matching the pattern.
+    std::string head;
+    std::string tail;
 };
 
 struct Matchlet {
@@ -131,6 +135,18 @@ static SuffixNode& find_or_insert(std::vector<SuffixNode>& level, gunichar chara
     return *place;
 }
 
+// The text before the first and after the last special character is matched literally. An escape makes
+// a literal of a special character, so a pattern with one is always matched in full.
+static Glob make_glob(std::string_view pattern, const char* mime_type)
+{
+    Glob glob{std::string(pattern), mime_type};
+    if (pattern.find('\\') != std::string_view::npos)
+        return glob;
+    glob.head = pattern.substr(0, pattern.find_first_of("*?["));
+    glob.tail = pattern.substr(pattern.find_last_of("*?[]") + 1);
+    return glob;
+}
+
 // The globs file lists the best type of a pattern first, so a later line for the same pattern loses.
 static bool add_suffix(State& state, std::string_view suffix, const char* mime_type)
 {
@@ -164,7 +180,7 @@ static void read_glob_line(State& state, std::string_view line)
         state.literals.emplace(pattern, mime_type);
     else if (!(pattern.starts_with("*.") && !has_wildcard(pattern.substr(1)) &&
                add_suffix(state, pattern.substr(1), mime_type)))
-        state.globs.push_back({std::string(pattern), mime_type});
+        state.globs.push_back(make_glob(pattern, mime_type));
 }
 
 // --- Aliases and subclasses
@@ -212,6 +228,8 @@ public:
     explicit MagicReader(std::string_view bytes) : bytes_(bytes) {}
 
     bool at_end() const { return position_ >= bytes_.size(); }
+    // Whether the bytes ran out in the middle of something.
+    bool ran_out() const { return ran_out_ || at_end(); }
     int peek() const { return at_end() ? -1 : static_cast<unsigned char>(bytes_[position_]); }
 
     bool accept(char character)
@@ -240,8 +258,10 @@ public:
 
     std::optional<std::string_view> take(size_t length)
     {
-        if (bytes_.size() - position_ < length)
+        if (bytes_.size() - position_ < length) {
+            ran_out_ = true;
             return std::nullopt;
+        }
         const std::string_view taken = bytes_.substr(position_, length);
         position_ += length;
         return taken;
@@ -267,6 +287,7 @@ public:
 private:
     std::string_view bytes_;
     size_t position_ = 0;
+    bool ran_out_ = false;
 };
 
 } // namespace
@@ -342,7 +363,7 @@ static bool read_rule_fields(MagicReader& reader, Matchlet& rule)
 static Outcome read_rule(MagicReader& reader, Matchlet& rule)
 {
     if (!read_rule_fields(reader, rule))
-        return reader.at_end() ? Outcome::cut_short : Outcome::failed;
+        return reader.ran_out() ? Outcome::cut_short : Outcome::failed;
     if (rule.word_size > 1 && rule.value.size() % rule.word_size != 0)
         return Outcome::failed;
     to_host_order(rule.value, rule.word_size);
@@ -385,9 +406,11 @@ static void read_magic(State& state, std::string_view content)
             continue;
         Matchlet rule;
         const Outcome outcome = read_rule(reader, rule);
-        if (outcome == Outcome::read)
+        if (outcome == Outcome::cut_short)
+            break;
+        if (outcome == Outcome::read) {
             section->rules.push_back(std::move(rule));
-        else if (outcome == Outcome::failed) {
+        } else {
             section.reset();
             reader.skip_line();
         }
@@ -475,8 +498,10 @@ static const char* lookup_suffix(KorvelVfsMimeProvider* provider, const char* su
 
 static const char* lookup_glob(KorvelVfsMimeProvider* provider, const char* name)
 {
+    const std::string_view text = name;
     for (const Glob& glob : state_of(provider).globs) {
-        if (fnmatch(glob.pattern.c_str(), name, 0) == 0)
+        if (text.starts_with(glob.head) && text.ends_with(glob.tail) &&
+            fnmatch(glob.pattern.c_str(), name, 0) == 0)
             return glob.mime_type;
     }
     return nullptr;
