@@ -1,5 +1,6 @@
 // Start-up and shutdown: the one file that knows every layer.
 
+#include "app/core/model/value_transforms.h"
 #include "app/core/startup.h"
 #include "base/error.h"
 #include "base/i18n.h"
@@ -104,7 +105,10 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     options.bulk_rename |= options.bulk_rename_native;
     korvel_desktop_mode_flag = options.desktop;
-    if (options.version)
+    if (options.version) {
         print_version();
+        return EXIT_SUCCESS;
+    }
+    korvel_g_value_register_transforms();
     return EXIT_SUCCESS;
 }
