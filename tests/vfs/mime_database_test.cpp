@@ -222,6 +222,8 @@ TEST_F(MimeDatabase, TheAttributeNamesTheTypeWhenItIsLongEnoughAndSafe)
         {"text/x-a;b", "application/octet-stream"},
         {"text/x-a\nb", "application/octet-stream"},
         {"text/\xff", "application/octet-stream"},
+        {"../x", "application/octet-stream"},
+        {"text/", "application/octet-stream"},
     };
     for (const auto& [value, mime_type] : cases) {
         const std::string path = write_file("marked.qzx", binary);

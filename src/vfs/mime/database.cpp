@@ -44,10 +44,15 @@ static const char* first_answer(KorvelVfsMimeDatabase* database, Ask ask)
 
 // --- Records
 
+// Media and subtype, neither of them empty: a type's description is read from a file named after it, which
+// a name like "../x" from a file's attribute would otherwise take out of the MIME folder.
 static bool has_one_slash(std::string_view name)
 {
     const size_t slash = name.find('/');
-    return slash != std::string_view::npos && name.find('/', slash + 1) == std::string_view::npos;
+    if (slash == std::string_view::npos || name.find('/', slash + 1) != std::string_view::npos)
+        return false;
+    const auto is_name = [](std::string_view half) { return !half.empty() && half != "." && half != ".."; };
+    return is_name(name.substr(0, slash)) && is_name(name.substr(slash + 1));
 }
 
 // Type names end up in launchers and in the list of default applications, whose lines they must not break.
