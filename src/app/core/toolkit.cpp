@@ -147,7 +147,7 @@ void korvel_gtk_menu_run(GtkMenu* menu, gpointer parent, GtkMenuPositionFunc pos
         connect_signal(menu, "deactivate", [loop = loop.get()] { g_main_loop_quit(loop); });
     gtk_menu_popup(menu, nullptr, nullptr, position, data, button, time);
     // A menu that could not grab the pointer and the keyboard is not shown, and never deactivates.
-    if (gtk_widget_get_visible(GTK_WIDGET(menu)))
+    if (gtk_widget_get_visible(gtk_widget_get_toplevel(GTK_WIDGET(menu))))
         g_main_loop_run(loop.get());
     gtk_grab_remove(GTK_WIDGET(menu));
 }
