@@ -9,6 +9,7 @@
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
+#include "vfs/programs/cleaner.h"
 #include "widgets/library.h"
 
 #include <gtk/gtk.h>
@@ -33,6 +34,10 @@ struct Options {
 } // namespace
 
 static Options options;
+
+static const InternalCommandEntry internal_commands[] = {
+    {korvel_vfs_mime_cleaner_command, bravolen_vfs_mime_cleaner_1},
+};
 
 static const GOptionEntry option_entries[] = {
     {"internal-command", 0, 0, G_OPTION_ARG_STRING, &options.internal_command,
@@ -98,6 +103,7 @@ int main(int argc, char** argv)
 {
     korvel_invocation_name = argc > 0 ? argv[0] : PACKAGE_NAME;
     locate_installation(korvel_invocation_name.c_str());
+    internal_command_set_table(internal_commands);
     if (argc >= 3 && g_str_equal(argv[1], internal_command_switch))
         return internal_command_run(argv[2], argc - 2, argv + 2);
 
