@@ -1,6 +1,7 @@
 #include "app/core/model/file.h"
 
 #include "app/core/model/file_monitor.h"
+#include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
 #include "base/text.h"
@@ -446,4 +447,49 @@ TEST_F(File, KnowsTheDesktopFolderAndLaunchers)
         file_of(write_file("editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n"));
     EXPECT_TRUE(korvel_file_is_desktop_file(launcher.get()));
     EXPECT_FALSE(korvel_file_is_desktop_file(file_of(write_file(".directory", "[Desktop Entry]\n")).get()));
+}
+
+namespace {
+
+// A type of the test's own with a parent, an unrelated one, and applications that claim them.
+class FileApplications : public testing::Test {
+protected:
+    FileApplications()
+    {
+        write_file(".local/share/mime/globs", "application/x-child:*.child\napplication/x-other:*.other\n");
+        write_file(".local/share/mime/subclasses", "application/x-child application/x-parent\n");
+        for (const char* id : {"child.desktop", "both.desktop", "other.desktop"})
+            write_file(std::string(".local/share/applications/") + id,
+                       std::string("[Desktop Entry]\nName=") + id + "\nExec=true " + id + "\n");
+        write_file(".local/share/applications/mimeinfo.cache",
+                   "[MIME Cache]\n"
+                   "application/x-child=child.desktop;\n"
+                   "application/x-parent=both.desktop;\n"
+                   "application/x-other=other.desktop;both.desktop;\n");
+        korvel_vfs_init();
+    }
+    ~FileApplications() override { korvel_vfs_shutdown(); }
+
+    static std::vector<std::string> ids(const std::vector<std::string>& names)
+    {
+        std::vector<Ref<KorvelFile>> files;
+        for (const std::string& name : names)
+            files.push_back(korvel_file_get_for_path(
+                korvel_vfs_path_new(write_file(name).c_str(), nullptr).get(), nullptr));
+        std::vector<std::string> result;
+        for (const auto& found : korvel_file_list_get_applications(borrow_list(files).get()))
+            result.push_back(korvel_vfs_mime_application_get_desktop_id(found.get()));
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(FileApplications, AreThoseThatOpenEveryFileInTheFirstFilesOrder)
+{
+    EXPECT_THAT(ids({"a.child", "b.child"}), ElementsAre("child.desktop", "both.desktop")) << "parents count";
+    EXPECT_THAT(ids({"a.child", "c.other"}), ElementsAre("both.desktop"));
+    EXPECT_THAT(ids({"c.other", "a.child"}), ElementsAre("both.desktop"));
+    EXPECT_THAT(ids({"a.child", "unknown.none"}), IsEmpty());
+    EXPECT_THAT(ids({}), IsEmpty());
 }

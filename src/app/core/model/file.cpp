@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "vfs/files/monitor.h"
 #include "vfs/files/utils.h"
+#include "vfs/mime/applications.h"
 #include "vfs/mime/database.h"
 #include "widgets/icon_names.h"
 
@@ -851,6 +852,33 @@ GdkDragAction korvel_file_accepts_drop(KorvelFile* file, const KorvelVfsPathList
         *suggested = suggestion;
     }
     return actions;
+}
+
+// Applications.
+
+std::vector<Ref<KorvelVfsMimeApplication>> korvel_file_list_get_applications(const GList* files)
+{
+    const Ref<KorvelVfsMimeDatabase> database = korvel_vfs_mime_database_get_default();
+    std::vector<Ref<KorvelVfsMimeApplication>> common;
+    KorvelVfsMimeInfo* previous = nullptr;
+    for (const GList* link = files; link; link = link->next) {
+        KorvelVfsMimeInfo* mime_info = korvel_file_get_mime_info(KORVEL_FILE(link->data));
+        if (link != files && mime_info == previous)
+            continue;
+        previous = mime_info;
+        std::vector<Ref<KorvelVfsMimeApplication>> applications;
+        if (mime_info)
+            applications = korvel_vfs_mime_database_get_applications(database.get(), mime_info);
+        if (link == files)
+            common = std::move(applications);
+        else
+            std::erase_if(common, [&](const Ref<KorvelVfsMimeApplication>& application) {
+                return std::ranges::find(applications, application) == applications.end();
+            });
+        if (common.empty())
+            break;
+    }
+    return common;
 }
 
 // The natural order of names.

@@ -18,6 +18,7 @@
 #include "vfs/files/path_list.h"
 #include "vfs/files/user.h"
 #include "vfs/files/volume.h"
+#include "vfs/programs/application.h"
 
 #include <gtk/gtk.h>
 
@@ -163,6 +164,10 @@ void korvel_file_set_emblem_names(KorvelFile* file, const std::vector<std::strin
 // the one to take by default.
 GdkDragAction korvel_file_accepts_drop(KorvelFile* file, const KorvelVfsPathList& paths,
                                        GdkDragContext* context, GdkDragAction* suggested);
+
+// The applications that can open every one of the files, in the order in which the first file's type
+// lists them; none when no application fits all.
+std::vector<Ref<KorvelVfsMimeApplication>> korvel_file_list_get_applications(const GList* files);
 
 // Orders display names as people count: "file9" before "file10". Negative, 0 or positive.
 int korvel_file_compare_by_name(KorvelFile* a, KorvelFile* b, bool case_sensitive);
