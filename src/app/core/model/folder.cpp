@@ -94,6 +94,9 @@ static void on_watch_event(KorvelVfsMonitor*, KorvelVfsMonitorHandle*, KorvelVfs
     }
     if (deleted)
         return;
+    // An object kept from a file of the same name that went describes the old file.
+    if (KorvelFile* lingering = korvel_file_cache_lookup(event_path))
+        korvel_file_invalidate(lingering);
     if (Ref<KorvelFile> file = korvel_file_get_for_path(event_path, nullptr)) {
         KorvelFile* added = file.get();
         folder->state.files.emplace(added, std::move(file));
