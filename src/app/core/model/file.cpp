@@ -175,6 +175,7 @@ static void remove_watch(KorvelFile* file)
 static void korvel_file_finalize(GObject* object)
 {
     KorvelFile* file = KORVEL_FILE(object);
+    // Kept through a destroy, which a file that is made again outlives.
     remove_watch(file);
     // A newer file may have taken the path meanwhile; its entry stays.
     FileTable& table = file_table();
