@@ -11,6 +11,7 @@
 
 #include "app/core/model/enums.h"
 #include "app/core/model/metafile.h"
+#include "app/core/model/name_order.h"
 #include "base/object.h"
 #include "base/ref.h"
 #include "extensions/file_info.h"
@@ -169,9 +170,8 @@ GdkDragAction korvel_file_accepts_drop(KorvelFile* file, const KorvelVfsPathList
 // lists them; none when no application fits all.
 std::vector<Ref<KorvelVfsMimeApplication>> korvel_file_list_get_applications(const GList* files);
 
-// Orders display names as people count: "file9" before "file10". Negative, 0 or positive.
+// The display names in their natural order.
 int korvel_file_compare_by_name(KorvelFile* a, KorvelFile* b, bool case_sensitive);
-int korvel_file_compare_names(const char* a, const char* b, bool case_sensitive);
 
 // Set by the icon factory, and by the thumbnail generator with what it learnt of an image.
 KorvelFileThumbState korvel_file_get_thumb_state(KorvelFile* file);
