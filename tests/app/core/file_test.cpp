@@ -6,6 +6,7 @@
 #include "base/signal.h"
 #include "base/text.h"
 #include "model_fixture.h"
+#include "support/display.h"
 #include "support/unprivileged.h"
 #include "support/wait.h"
 
@@ -447,4 +448,30 @@ TEST_F(File, ComparesByDisplayName)
     const Ref<KorvelFile> ten = file_of(write_file("Track 10.ogg"));
     EXPECT_LT(korvel_file_compare_by_name(nine.get(), ten.get(), false), 0);
     EXPECT_GT(korvel_file_compare_by_name(nine.get(), ten.get(), true), 0) << "capitals first";
+}
+
+TEST_F(File, IconNamesComeFromThePlaceTheProgramAndTheType)
+{
+    // The theme knows the icons by today's names; the file asks by the traditional ones.
+    for (const char* icon : {"user-home", "user-desktop", "folder", "folder-drag-accept", "tool"}) {
+        const Ref<GdkPixbuf> square = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, true, 8, 48, 48));
+        gdk_pixbuf_fill(square.get(), 0x336699ff);
+        make_folder(".icons/hicolor/48x48/apps");
+        ASSERT_TRUE(gdk_pixbuf_save(
+            square.get(), home_path(std::string(".icons/hicolor/48x48/apps/") + icon + ".png").c_str(), "png",
+            nullptr, nullptr));
+    }
+    start_toolkit();
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    const auto icon = [&](const std::string& path,
+                          KorvelFileIconState state = KORVEL_FILE_ICON_STATE_DEFAULT) {
+        return korvel_file_get_icon_name(file_of(path).get(), state, theme);
+    };
+    EXPECT_EQ(icon(home_path()), "gnome-fs-home");
+    EXPECT_EQ(icon(make_folder(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP))), "gnome-fs-desktop");
+    EXPECT_EQ(icon(make_folder("docs")), "gnome-fs-directory");
+    EXPECT_EQ(icon(home_path("docs"), KORVEL_FILE_ICON_STATE_DROP), "gnome-fs-directory-accept");
+    EXPECT_EQ(icon(home_path("docs"), KORVEL_FILE_ICON_STATE_OPEN), "gnome-fs-directory-accept");
+    EXPECT_EQ(icon(write_script("bin/tool", "true")), "tool") << "a program with an icon of its own";
+    EXPECT_NE(icon(write_file("lib/tool", "#!/bin/sh\n", 0644)), "tool") << "not executable";
 }
