@@ -475,3 +475,13 @@ TEST_F(File, IconNamesComeFromThePlaceTheProgramAndTheType)
     EXPECT_EQ(icon(write_script("bin/tool", "true")), "tool") << "a program with an icon of its own";
     EXPECT_NE(icon(write_file("lib/tool", "#!/bin/sh\n", 0644)), "tool") << "not executable";
 }
+
+TEST_F(File, AssumedToBeAFolderOnlyWhenItsTypeIsUnsure)
+{
+    const Ref<KorvelFile> dangling = file_of(make_link("dangling", "nowhere"));
+    const Ref<KorvelFile> plain = file_of(write_file("plain"));
+    korvel_file_assume_directory(dangling.get());
+    korvel_file_assume_directory(plain.get());
+    EXPECT_TRUE(korvel_file_is_directory_cached(dangling.get()));
+    EXPECT_FALSE(korvel_file_is_directory_cached(plain.get()));
+}
