@@ -10,6 +10,7 @@
 #include "vfs/files/init.h"
 #include "vfs/files/utils.h"
 #include "vfs/mime/database.h"
+#include "vfs/trash/trash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -315,11 +316,9 @@ Ref<KorvelVfsInfo> _korvel_vfs_info_new_for_path_any(KorvelVfsPath* path, GError
 {
     g_return_val_if_fail(path != NULL, nullptr);
     g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
-    if (korvel_vfs_path_get_scheme(path) != KORVEL_VFS_PATH_SCHEME_FILE) {
-        // Trash items are described by the trash, which this layer does not have yet.
-        _korvel_vfs_set_error_not_supported(error);
-        return nullptr;
-    }
+    // Trash items are described by the trash.
+    if (korvel_vfs_path_get_scheme(path) != KORVEL_VFS_PATH_SCHEME_FILE)
+        return korvel_vfs_io_trash_new_info(path, error, fast);
     const std::string local = korvel_vfs_path_dup_string(path);
     if (!check_length(local, error))
         return nullptr;
@@ -396,8 +395,10 @@ std::optional<std::string> korvel_vfs_info_get_metadata(const KorvelVfsInfo* inf
 {
     g_return_val_if_fail(info != NULL, std::nullopt);
     g_return_val_if_fail(error == NULL || *error == NULL, std::nullopt);
-    if (korvel_vfs_path_get_scheme(info->path.get()) != KORVEL_VFS_PATH_SCHEME_FILE ||
-        metadata != KORVEL_VFS_INFO_METADATA_FILE_LINK_TARGET) {
+    // The trash keeps what it knows of its items.
+    if (korvel_vfs_path_get_scheme(info->path.get()) != KORVEL_VFS_PATH_SCHEME_FILE)
+        return _korvel_vfs_io_trash_get_metadata(info->path.get(), metadata, error);
+    if (metadata != KORVEL_VFS_INFO_METADATA_FILE_LINK_TARGET) {
         _korvel_vfs_set_error_not_supported(error);
         return std::nullopt;
     }

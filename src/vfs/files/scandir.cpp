@@ -6,6 +6,7 @@
 #include "base/owned.h"
 #include "base/text.h"
 #include "vfs/files/utils.h"
+#include "vfs/trash/trash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,11 +212,9 @@ std::vector<Ref<KorvelVfsInfo>> korvel_vfs_io_local_listdir(KorvelVfsPath* path,
 std::vector<Ref<KorvelVfsInfo>> korvel_vfs_listdir_sync(KorvelVfsPath* path, GError** error, bool fast)
 {
     g_return_val_if_fail(path != NULL, std::vector<Ref<KorvelVfsInfo>>());
-    if (korvel_vfs_path_get_scheme(path) != KORVEL_VFS_PATH_SCHEME_FILE) {
-        // The trash lists itself, and this layer does not have it yet.
-        _korvel_vfs_set_error_not_supported(error);
-        return {};
-    }
+    // The trash lists itself.
+    if (korvel_vfs_path_get_scheme(path) != KORVEL_VFS_PATH_SCHEME_FILE)
+        return korvel_vfs_io_trash_listdir(path, error);
     return korvel_vfs_io_local_listdir(path, error, fast);
 }
 
@@ -233,27 +232,43 @@ static bool is_unreadable_subfolder(const Error& error)
     return false;
 }
 
-static std::optional<KorvelVfsPathList> scan(KorvelVfsPath* path, const std::atomic<bool>* cancelled,
-                                             KorvelVfsScandirFlags flags, GError** error)
+// The entries of one folder, on disk or in the trash, which lists its own.
+static std::optional<KorvelVfsPathList> read_children(KorvelVfsPath* path, bool follow_links,
+                                                      std::vector<KorvelVfsPath*>* subfolders, GError** error)
 {
     if (korvel_vfs_path_get_scheme(path) != KORVEL_VFS_PATH_SCHEME_FILE) {
-        _korvel_vfs_set_error_not_supported(error);
-        return std::nullopt;
+        Error failure;
+        KorvelVfsPathList children =
+            _korvel_vfs_io_trash_scandir(path, follow_links, subfolders, failure.out());
+        if (failure) {
+            failure.propagate(error);
+            return std::nullopt;
+        }
+        return children;
     }
     const std::string local = korvel_vfs_path_dup_string(path);
     if (!check_length(local, error))
         return std::nullopt;
-
-    const bool recursive = flags & KORVEL_VFS_SCANDIR_RECURSIVE;
-    std::vector<KorvelVfsPath*> subfolders;
     std::optional<Listing> listing =
-        read_folder(path, without_trailing_slash(local), flags & KORVEL_VFS_SCANDIR_FOLLOW_SYMLINKS,
-                    recursive ? &subfolders : nullptr, error);
+        read_folder(path, without_trailing_slash(local), follow_links, subfolders, error);
     if (!listing)
+        return std::nullopt;
+    return std::move(listing->children);
+}
+
+static std::optional<KorvelVfsPathList> scan(KorvelVfsPath* path, const std::atomic<bool>* cancelled,
+                                             KorvelVfsScandirFlags flags, GError** error)
+{
+    const bool recursive = flags & KORVEL_VFS_SCANDIR_RECURSIVE;
+    const bool follow_links = flags & KORVEL_VFS_SCANDIR_FOLLOW_SYMLINKS;
+    std::vector<KorvelVfsPath*> subfolders;
+    std::optional<KorvelVfsPathList> children =
+        read_children(path, follow_links, recursive ? &subfolders : nullptr, error);
+    if (!children)
         return std::nullopt;
 
     // Each subfolder's contents go in front of all that was gathered before.
-    std::vector<KorvelVfsPathList> pieces{std::move(listing->children)};
+    std::vector<KorvelVfsPathList> pieces{std::move(*children)};
     for (KorvelVfsPath* subfolder : subfolders) {
         if (cancelled && cancelled->load()) {
             _korvel_vfs_set_error_from_errno(error, EINTR);

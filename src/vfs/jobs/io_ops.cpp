@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "vfs/files/monitor.h"
 #include "vfs/files/utils.h"
+#include "vfs/thumbnails/cache.h"
 #include "vfs/trash/trash.h"
 
 #include <cerrno>
@@ -124,6 +125,7 @@ bool _korvel_vfs_io_ops_move_file(KorvelVfsPath* source, KorvelVfsPath* target,
         wrap(error, inner, _("Failed to move \"%s\" to \"%s\""), source, target);
         return false;
     }
+    korvel_vfs_thumbnails_remove_for_path(source);
     feed(KORVEL_VFS_MONITOR_EVENT_CREATED, made.get());
     feed(KORVEL_VFS_MONITOR_EVENT_DELETED, source);
     if (real_target)
@@ -176,6 +178,7 @@ bool _korvel_vfs_io_ops_remove(KorvelVfsPath* path, KorvelVfsIOOpsFlags flags, G
                     korvel_vfs_path_dup_display_name(path).c_str(), failure.message());
         return false;
     }
+    korvel_vfs_thumbnails_remove_for_path(path);
     feed(KORVEL_VFS_MONITOR_EVENT_DELETED, path);
     return true;
 }
