@@ -5,6 +5,8 @@
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
+#include "extensions/provider_factory.h"
+#include "plugins/custom_actions/module.h"
 #include "util/about.h"
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
@@ -33,6 +35,11 @@ struct Options {
 } // namespace
 
 static Options options;
+
+// The extension modules that the program carries, in the order in which their providers are offered.
+static const KorvelxModuleEntryPoints builtin_modules[] = {
+    {korvel_uca_extension_initialize, korvel_uca_extension_shutdown, korvel_uca_extension_list_types},
+};
 
 static const GOptionEntry option_entries[] = {
     {"internal-command", 0, 0, G_OPTION_ARG_STRING, &options.internal_command,
@@ -110,5 +117,6 @@ int main(int argc, char** argv)
         return EXIT_SUCCESS;
     }
     korvel_g_value_register_transforms();
+    korvelx_provider_factory_set_builtin_modules(builtin_modules);
     return EXIT_SUCCESS;
 }
