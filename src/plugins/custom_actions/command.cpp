@@ -33,7 +33,7 @@ struct Line {
     std::string_view command;
     std::string text;
     Quote quote = Quote::none;
-    // Where in `command` the quotes that are open began.
+    // Where in `text` the quotes that are open began.
     size_t quote_start = 0;
     // The quoted word as a shell that is handed it as a script reads it, and where in `text` a backslash
     // that escapes its next character stands.
@@ -72,7 +72,7 @@ static bool is_plain(std::string_view value)
 static void append_values(Line& line, size_t parameter_at, const std::vector<std::string>& values)
 {
     const std::string_view command = line.command;
-    const bool alone = line.quote != Quote::none && parameter_at == line.quote_start + 1 &&
+    const bool alone = line.quote != Quote::none && line.text.size() == line.quote_start + 1 &&
                        parameter_at + 2 < command.size() &&
                        command[parameter_at + 2] == quote_character(line.quote);
     // A backslash that the inner shell would apply to the first character of the value goes.
@@ -136,7 +136,7 @@ static void append_character(Line& line, size_t at)
     line.text += c;
     if (line.quote == Quote::none && (c == '\'' || c == '"')) {
         line.quote = c == '\'' ? Quote::single : Quote::twin;
-        line.quote_start = at;
+        line.quote_start = line.text.size() - 1;
         line.inner = {};
     } else if (line.quote != Quote::none && c == quote_character(line.quote)) {
         line.quote = Quote::none;
