@@ -26,8 +26,9 @@ struct KorvelxProviderFactoryClass {
 DEFINE_TYPE(KorvelxProviderFactory, korvelx_provider_factory, G_TYPE_OBJECT)
 
 static std::span<const KorvelxModuleEntryPoints> builtin_modules;
-// Registered once per process; a module is used for as long as the process lives.
-static std::vector<Ref<KorvelxProviderModule>> loaded_modules;
+// Registered once per process; a module is used for as long as the process lives, so the list is never
+// destroyed: a type module in use must not be finalized, not even when the program exits.
+static std::vector<Ref<KorvelxProviderModule>>& loaded_modules = *new std::vector<Ref<KorvelxProviderModule>>;
 static bool modules_registered = false;
 
 static KorvelxProviderFactory* default_factory = nullptr;
