@@ -37,7 +37,7 @@ std::string write_icon(const std::string& name, guint32 rgba)
 {
     const auto pixbuf = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, true, 8, 16, 16));
     gdk_pixbuf_fill(pixbuf.get(), rgba);
-    const std::string path = home_path(name);
+    const std::string path = write_file(home_path(name));
     EXPECT_TRUE(gdk_pixbuf_save(pixbuf.get(), path.c_str(), "png", nullptr, nullptr));
     return path;
 }

@@ -8,8 +8,6 @@
 #include "plugins/custom_actions/model.h"
 #include "plugins/custom_actions/plugin_type.h"
 
-#include <gdk/gdkkeysyms.h>
-
 namespace {
 
 struct KorvelUcaChooserClass {
@@ -50,9 +48,9 @@ static void korvel_uca_chooser_class_init(KorvelUcaChooserClass* klass)
 {
     GTK_DIALOG_CLASS(klass)->response = korvel_uca_chooser_response;
     // Escape closes the dialog as its close button does.
-    GtkBindingSet* bindings = gtk_binding_set_by_class(klass);
-    gtk_binding_entry_add_signal(bindings, GDK_Escape, GdkModifierType(0), "response", 1, G_TYPE_INT,
-                                 GTK_RESPONSE_CLOSE);
+    GTK_DIALOG_CLASS(klass)->close = [](GtkDialog* dialog) {
+        gtk_dialog_response(dialog, GTK_RESPONSE_CLOSE);
+    };
 }
 
 // The selected row, if any.
