@@ -104,12 +104,8 @@ std::vector<TreePath> korvel_uca_model_match(KorvelUcaModel* uca_model, FileInfo
     g_return_val_if_fail(KORVEL_UCA_IS_MODEL(uca_model), std::vector<TreePath>());
 
     const auto& rows = uca_model->state.rows;
-    if (rows.empty() || files.empty())
+    if (files.empty())
         return {};
-    const std::optional<std::vector<Candidate>> candidates = candidates_of(files);
-    if (!candidates)
-        return {};
-
     std::vector<RowPatterns> offered;
     for (size_t index = 0; index < rows.size(); ++index) {
         const UcaRow& row = *rows[index];
@@ -119,6 +115,12 @@ std::vector<TreePath> korvel_uca_model_match(KorvelUcaModel* uca_model, FileInfo
         for (const std::string& pattern : row.patterns)
             patterns.specs.emplace_back(g_pattern_spec_new(pattern.c_str()));
     }
+    // Only then are the files looked at: a large selection usually leaves no row to offer.
+    if (offered.empty())
+        return {};
+    const std::optional<std::vector<Candidate>> candidates = candidates_of(files);
+    if (!candidates)
+        return {};
     for (const Candidate& candidate : *candidates) {
         if (offered.empty())
             break;
