@@ -220,6 +220,7 @@ TEST_F(CustomActionsProviderTest, ParametersOutsideTheTableAndMissingCommandsExp
         std::string line;
     } cases[] = {
         {"echo 100%% %x%n 50%", "echo 100% 'a b.txt' 50%"},
+        {"echo %é%n", "echo 'a b.txt'"},
         {"echo \\%n", "echo 'a b.txt'"},
         {"echo \"\\%n\"", "echo \"a b.txt\""},
         {"echo %d/%u", "echo '" + home_path() + "'/'file://" + home_path() + "/a%20b.txt'"},

@@ -187,6 +187,10 @@ std::optional<std::string> uca_expand_command(std::string_view command, std::spa
                 if (!values)
                     return std::nullopt;
                 append_values(line, at - 1, *values);
+            } else {
+                // Any other character goes with the "%", all of its bytes.
+                while (at + 1 < command.size() && (command[at + 1] & 0xc0) == 0x80)
+                    ++at;
             }
         } else if (command[at] == '\\' && line.quote != Quote::single) {
             at = append_escape(line, at);

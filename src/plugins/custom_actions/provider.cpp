@@ -5,6 +5,7 @@
 #include "base/signal.h"
 #include "base/source.h"
 #include "base/text.h"
+#include "base/weak_ref.h"
 #include "extensions/menu_provider.h"
 #include "plugins/custom_actions/chooser.h"
 #include "plugins/custom_actions/model.h"
