@@ -63,7 +63,7 @@ static std::string literal_in(Quote quote, std::string_view value)
     return text;
 }
 
-static bool is_plain(std::string_view value)
+bool uca_is_plain_word(std::string_view value)
 {
     return !value.empty() &&
            std::ranges::all_of(value, [](char c) { return g_ascii_isalnum(c) || strchr("@%+=:,./-_", c); });
@@ -94,8 +94,8 @@ static void append_values(Line& line, size_t parameter_at, const std::vector<std
             line.text +=
                 literal_in(line.quote, (index ? inner_reopen : "") + literal_in(line.inner.quote, value));
         } else {
-            line.text +=
-                (index ? " " : "") + literal_in(line.quote, is_plain(value) ? value : shell_quote(value));
+            line.text += (index ? " " : "") +
+                         literal_in(line.quote, uca_is_plain_word(value) ? value : shell_quote(value));
         }
     }
 }

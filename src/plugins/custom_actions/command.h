@@ -16,6 +16,9 @@ struct UcaTarget {
     std::string name;
 };
 
+// Whether the shell reads the text as one word that means itself, without quotes.
+bool uca_is_plain_word(std::string_view text);
+
 // The command with its parameters replaced: %f, %d, %n and %u give the local path, the folder that holds
 // it, the name and the URI of the first file; %F, %D, %N and %U those of every file; %% gives "%". Each
 // value reads back, wherever the command puts it, as that value and nothing else: bare it is quoted; alone

@@ -3,14 +3,13 @@
 #include "base/i18n.h"
 #include "base/signal.h"
 #include "base/text.h"
+#include "plugins/custom_actions/command.h"
 #include "plugins/custom_actions/plugin_type.h"
 #include "widgets/icon_chooser_dialog.h"
 #include "widgets/icon_names.h"
 #include "widgets/pixbuf.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -397,9 +396,7 @@ static void choose_icon(KorvelUcaEditor* uca_editor, GtkButton*)
 
 std::string korvel_uca_editor_command_for_program(const std::string& program)
 {
-    const bool plain =
-        std::ranges::all_of(program, [](char c) { return g_ascii_isalnum(c) || strchr("@%+=:,./-_", c); });
-    const std::string word = plain && !program.empty() ? program : shell_quote(program);
+    const std::string word = uca_is_plain_word(program) ? program : shell_quote(program);
     std::string command;
     for (const char c : word)
         command += c == '%' ? "%%" : std::string(1, c);
