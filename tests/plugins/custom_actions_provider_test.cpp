@@ -390,11 +390,22 @@ TEST_F(CustomActionsProviderTest, OnlyTheNewestCommandRefreshesItsFolderButEvery
     gtk_action_activate(file_actions(second)[0].get());
     ASSERT_TRUE(wait_until([&] { return quick_changes > 0; }));
 
+    const int quick_before = quick_changes;
     unlink(home_path("hold").c_str());
     ASSERT_TRUE(wait_until(
         [] { return children_of_this_process().running + children_of_this_process().zombies == 0; }));
-    run_pending();
+    // The first command has been reaped. A change fed now arrives after any that its end fed.
+    const std::string marker_folder = make_folder(home_path("marker"));
+    int marker_changes = 0;
+    KorvelVfsMonitorHandle* marker_handle = korvel_vfs_monitor_add_directory(
+        monitor.get(), korvel_vfs_path_new(marker_folder.c_str(), nullptr).get(), on_folder_event,
+        &marker_changes);
+    korvel_vfs_monitor_feed(monitor.get(), KORVEL_VFS_MONITOR_EVENT_CHANGED,
+                            korvel_vfs_path_new(marker_folder.c_str(), nullptr).get());
+    ASSERT_TRUE(wait_until([&] { return marker_changes > 0; }));
     EXPECT_EQ(slow_changes, 0);
+    EXPECT_EQ(quick_changes, quick_before);
+    korvel_vfs_monitor_remove(monitor.get(), marker_handle);
     korvel_vfs_monitor_remove(monitor.get(), slow_handle);
     korvel_vfs_monitor_remove(monitor.get(), quick_handle);
 }
