@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "custom_actions_fixture.h"
 #include "extensions/menu_provider.h"
+#include "extensions/provider_factory.h"
 #include "plugins/custom_actions/chooser.h"
 #include "support/display.h"
 #include "support/files.h"
@@ -473,4 +474,21 @@ TEST_F(CustomActionsProviderTest, ThePreferencesActionOpensTheChooser)
     EXPECT_EQ(gtk_window_get_transient_for(chooser), GTK_WINDOW(window.get()));
     EXPECT_STREQ(gtk_window_get_title(chooser), "Custom Actions");
     gtk_widget_destroy(GTK_WIDGET(chooser));
+}
+
+TEST_F(CustomActionsTest, TheModuleRegistersItsClassesAsTypesOfItsOwnAndOffersTheProvider)
+{
+    GTypePlugin* plugin = g_type_get_plugin(KORVEL_UCA_TYPE_PROVIDER);
+    ASSERT_TRUE(KORVELX_IS_PROVIDER_MODULE(plugin));
+    for (const char* name : {"KorvelUcaChooser", "KorvelUcaEditor", "KorvelUcaModel", "KorvelUcaProvider"})
+        EXPECT_EQ(g_type_get_plugin(g_type_from_name(name)), plugin) << name;
+    EXPECT_TRUE(g_type_is_a(g_type_from_name("KorvelUcaChooser"), GTK_TYPE_DIALOG));
+    EXPECT_TRUE(g_type_is_a(g_type_from_name("KorvelUcaModel"), GTK_TYPE_TREE_MODEL));
+    EXPECT_TRUE(g_type_is_a(KORVEL_UCA_TYPE_PROVIDER, KORVELX_TYPE_PREFERENCES_PROVIDER));
+
+    const Ref<KorvelxProviderFactory> factory = korvelx_provider_factory_get_default();
+    const auto preferences =
+        korvelx_provider_factory_list_providers(factory.get(), KORVELX_TYPE_PREFERENCES_PROVIDER);
+    ASSERT_EQ(preferences.size(), 1);
+    EXPECT_EQ(preferences[0].get(), G_OBJECT(provider.get()));
 }
