@@ -7,6 +7,7 @@
 #include "base/i18n.h"
 #include "base/owned.h"
 #include "extensions/provider_factory.h"
+#include "plugins/custom_actions/module.h"
 #include "plugins/property_pages/provider.h"
 #include "plugins/renamers/extension.h"
 #include "util/about.h"
@@ -52,6 +53,7 @@ static const InternalCommandEntry internal_commands[] = {
 
 // The plug-ins that the program carries, in the order in which their providers are listed.
 static const KorvelxModuleEntryPoints builtin_modules[] = {
+    {korvel_uca_extension_initialize, korvel_uca_extension_shutdown, korvel_uca_extension_list_types},
     {korvel_apr_extension_initialize, korvel_apr_extension_shutdown, korvel_apr_extension_list_types},
     {korvel_sbr_extension_initialize, korvel_sbr_extension_shutdown, korvel_sbr_extension_list_types},
 };
