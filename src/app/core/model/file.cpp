@@ -7,6 +7,7 @@
 #include "base/property.h"
 #include "base/signal.h"
 #include "base/text.h"
+#include "vfs/files/execute.h"
 #include "vfs/files/monitor.h"
 #include "vfs/files/utils.h"
 #include "vfs/mime/applications.h"
@@ -622,6 +623,12 @@ bool korvel_file_rename(KorvelFile* file, const char* name, GError** error)
     emit_renamed(file);
     emit_changed(file);
     return true;
+}
+
+bool korvel_file_execute(KorvelFile* file, GdkScreen* screen, const KorvelVfsPathList& paths, GError** error)
+{
+    g_return_val_if_fail(KORVEL_IS_FILE(file), false);
+    return korvel_vfs_info_execute(info_of(file), screen, paths, nullptr, error);
 }
 
 bool korvel_file_set_custom_icon(KorvelFile* file, const char* custom_icon, GError** error)

@@ -136,6 +136,8 @@ std::optional<std::string> korvel_file_get_deletion_date(KorvelFile* file, Korve
 std::string korvel_file_get_icon_name(KorvelFile* file, KorvelFileIconState icon_state,
                                       GtkIconTheme* icon_theme);
 
+// Runs the file, a launcher or a program, with `paths` as the files it is to open.
+bool korvel_file_execute(KorvelFile* file, GdkScreen* screen, const KorvelVfsPathList& paths, GError** error);
 // Renames on disk, or a launcher's "Name"; a watch moves along. Emits "renamed", then "changed".
 bool korvel_file_rename(KorvelFile* file, const char* name, GError** error);
 // Writes the launcher's "Icon". Emits "changed".
