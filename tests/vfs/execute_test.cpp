@@ -172,3 +172,14 @@ TEST_F(Execute, ALauncherThatCannotRunFailsWithAClearError)
     EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_INVAL));
     EXPECT_STREQ(error.message(), "Failed to parse file");
 }
+
+TEST_F(Execute, ALinkThatLeadsBackToItselfFailsInsteadOfLoopingForEver)
+{
+    const std::string launcher = home_path("loop.desktop");
+    write_file(launcher, "[Desktop Entry]\nType=Link\nName=Loop\nURL=file://" + launcher + "\n");
+    Error error;
+    EXPECT_FALSE(korvel_vfs_info_execute(info_of(launcher).get(), nullptr, {}, nullptr, error.out()));
+    ASSERT_TRUE(error);
+    // Opened as a launcher again and again, until the depth runs out.
+    EXPECT_STREQ(error.message(), ("Failed to open \"file://" + launcher + "\"").c_str());
+}
