@@ -1,5 +1,6 @@
 #include "base/text.h"
 #include "support/logs.h"
+#include "support/wait.h"
 #include "view_fixture.h"
 
 using testing::ElementsAre;
@@ -65,6 +66,8 @@ TEST_F(IconViewModel, a_removed_item_is_not_activated_by_the_release_that_follow
     g_signal_connect_swapped(view, "item-activated", G_CALLBACK(+[](int* count) { ++*count; }), &activations);
     move_pointer(point_of(2));
     xdotool({"mousedown", "1"});
+    // The server may hand the press over a little later when the machine is busy.
+    ASSERT_TRUE(wait_until([&] { return view->state.pressed_button == 1; }));
     remove_row(2);
     settle_layout();
     release_button();
