@@ -4,6 +4,7 @@
 #include "vfs/files/monitor.h"
 #include "vfs/files/path.h"
 #include "vfs/install/prefix.h"
+#include "vfs/jobs/job.h"
 #include "vfs/mime/database.h"
 
 #include <atomic>
@@ -43,6 +44,7 @@ void korvel_vfs_init()
     _korvel_vfs_monitor_init();
     _korvel_vfs_mime_init();
     look_up_known_types();
+    _korvel_vfs_job_init();
 }
 
 void korvel_vfs_shutdown()
@@ -51,6 +53,7 @@ void korvel_vfs_shutdown()
     if (init_count.fetch_sub(1) != 1)
         return;
 
+    _korvel_vfs_job_shutdown();
     release_known_types();
     _korvel_vfs_mime_shutdown();
     _korvel_vfs_monitor_shutdown();
