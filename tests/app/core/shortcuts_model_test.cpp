@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <clocale>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -328,7 +329,7 @@ TEST_F(ShortcutsModel, ABookmarkedFolderThatGoesLeavesTheListAndTheFile)
     EXPECT_EQ(read_file(".gtk-bookmarks"), uri("b") + " B\n");
 }
 
-TEST_F(ShortcutsModel, TwoProgramsSeeEachOthersBookmarksAfterRepeatedChanges)
+TEST_F(ShortcutsModel, WhatAnotherProgramWritesIsReadAndWhatWeWriteIsNot)
 {
     for (const char* folder : {"ours1", "ours2", "ours3", "theirs1", "theirs2", "theirs3"})
         make_folder(folder);
@@ -361,6 +362,56 @@ TEST_F(ShortcutsModel, TwoProgramsSeeEachOthersBookmarksAfterRepeatedChanges)
         // Every reload is the other program's: our own saves read nothing again.
         EXPECT_EQ(deleted, expected_deleted);
     }
+}
+
+constexpr int peer_rounds = 3;
+
+// The other process of the test below: it answers each bookmark of the first with one of its own.
+TEST_F(ShortcutsModel, DISABLED_PeerAnswersEachBookmark)
+{
+    const char* shared = g_getenv("PEER_HOME");
+    ASSERT_TRUE(shared);
+    // Its home becomes the other's, under its own name.
+    ASSERT_EQ(rename(home_path().c_str(), (home_path() + ".own").c_str()), 0);
+    ASSERT_EQ(symlink(shared, home_path().c_str()), 0);
+    const Ref<KorvelShortcutsModel> model = korvel_shortcuts_model_get_default();
+    for (int round = 1; round <= peer_rounds; ++round) {
+        const std::string ours = "ours" + std::to_string(round) + "*";
+        ASSERT_TRUE(wait_until([&] { return std::ranges::count(bookmarks(model.get()), ours) == 1; }))
+            << round;
+        korvel_shortcuts_model_add(model.get(), path_at(int(rows(model.get()).size())).get(),
+                                   file_of(std::string(shared) + "/theirs" + std::to_string(round)).get());
+    }
+}
+
+TEST_F(ShortcutsModel, TwoInstancesSeeEachOthersBookmarksAfterRepeatedChanges)
+{
+    std::string expected_file;
+    std::vector<std::string> expected;
+    for (int round = 1; round <= peer_rounds; ++round) {
+        for (const std::string name : {"ours", "theirs"}) {
+            make_folder(name + std::to_string(round));
+            expected.push_back(name + std::to_string(round) + "*");
+            expected_file += uri(name + std::to_string(round)) + "\n";
+        }
+    }
+    write_file(".gtk-bookmarks");
+    const Ref<KorvelShortcutsModel> model = korvel_shortcuts_model_get_default();
+    g_setenv("PEER_HOME", home_path().c_str(), true);
+    Process peer({std::filesystem::read_symlink("/proc/self/exe"), "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=ShortcutsModel.DISABLED_PeerAnswersEachBookmark"});
+
+    for (int round = 1; round <= peer_rounds; ++round) {
+        korvel_shortcuts_model_add(model.get(), path_at(int(rows(model.get()).size())).get(),
+                                   file_of(home_path("ours" + std::to_string(round))).get());
+        const std::vector<std::string> seen(expected.begin(), expected.begin() + 2 * round);
+        ASSERT_TRUE(wait_until([&] { return bookmarks(model.get()) == seen; }))
+            << round << "\n"
+            << testing::PrintToString(bookmarks(model.get())) << "\n"
+            << peer.output();
+    }
+    EXPECT_EQ(peer.wait(), 0) << peer.output();
+    EXPECT_EQ(read_file(".gtk-bookmarks"), expected_file);
 }
 
 TEST_F(ShortcutsModel, AFileThatCannotBeReadIsNeverOverwritten)
