@@ -316,6 +316,16 @@ TEST_F(Prompts, AHelpPageOpensInThePreferredWebBrowserAtItsAnchor)
     ASSERT_TRUE(wait_until([] { return exists("opened"); }));
     EXPECT_EQ(read_file("opened"), "file://" + home_path("help%20pages/page.html") + "#to-the-point");
 
+    // A browser that cannot be started is no silent failure.
+    write_file(".config/yolm4/helpers.rc", "WebBrowser=" + home_path("bin/missing") + "\n");
+    std::string shown;
+    const DialogScript script({[&](GtkWindow* dialog) {
+        shown = property_text(dialog, "text");
+        press_keys("Escape");
+    }});
+    korvel_help_open(nullptr, page, nullptr);
+    EXPECT_EQ(shown, "Failed to open the documentation browser.");
+
     // A page that no language has opens nothing.
     const ExpectLog missing("Failed to access help file");
     korvel_dialogs_show_help(nullptr, "no-such-page", nullptr);
