@@ -203,6 +203,7 @@ TEST_F(ShortcutsModel, LinesGiveAFolderAndAnOptionalNameAndOthersAreKeptUnshownW
                                  "\n" +                           // nothing
                                  uri("missing") + " Gone\n" +     // no longer there
                                  uri("plain") + " Plain\n" +      // not a folder
+                                 "trash:///old Old\n" +           // not to be examined here
                                  uri("c") + " \t Spaced ";        // the last line without its end
     write_file(".gtk-bookmarks", original);
 
@@ -216,18 +217,18 @@ TEST_F(ShortcutsModel, LinesGiveAFolderAndAnOptionalNameAndOthersAreKeptUnshownW
     ASSERT_TRUE(korvel_shortcuts_model_iter_for_file(model.get(), file_of(home_path("b")).get(), &iter));
     korvel_shortcuts_model_rename(model.get(), &iter, "Beta");
     EXPECT_EQ(read_file(".gtk-bookmarks"), "smb://server/share Shared\n" + uri("a") + " Alpha  name\n" +
-                                               "sftp://host/srv\n" + uri("b") + " Beta\n" + uri("c") +
-                                               " Spaced\n");
+                                               "sftp://host/srv\n" + uri("b") + " Beta\ntrash:///old Old\n" +
+                                               uri("c") + " Spaced\n");
 
     // Removing the bookmark before another program's line leaves that line in its place.
     korvel_shortcuts_model_remove(model.get(), path_at(first_bookmark(model.get())).get());
-    EXPECT_EQ(read_file(".gtk-bookmarks"),
-              "smb://server/share Shared\nsftp://host/srv\n" + uri("b") + " Beta\n" + uri("c") + " Spaced\n");
+    EXPECT_EQ(read_file(".gtk-bookmarks"), "smb://server/share Shared\nsftp://host/srv\n" + uri("b") +
+                                               " Beta\ntrash:///old Old\n" + uri("c") + " Spaced\n");
     // So does moving the bookmark after it.
     const int first = first_bookmark(model.get());
     korvel_shortcuts_model_move(model.get(), path_at(first).get(), path_at(first + 1).get());
-    EXPECT_EQ(read_file(".gtk-bookmarks"),
-              "smb://server/share Shared\nsftp://host/srv\n" + uri("c") + " Spaced\n" + uri("b") + " Beta\n");
+    EXPECT_EQ(read_file(".gtk-bookmarks"), "smb://server/share Shared\nsftp://host/srv\ntrash:///old Old\n" +
+                                               uri("c") + " Spaced\n" + uri("b") + " Beta\n");
     EXPECT_THAT(bookmarks(model.get()), ElementsAre("Spaced*", "Beta*"));
 }
 

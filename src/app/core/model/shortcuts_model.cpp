@@ -306,8 +306,9 @@ static std::optional<BookmarkLine> parse_line(std::string_view line)
     return BookmarkLine{std::move(path), name.empty() ? std::nullopt : std::optional<std::string>(name)};
 }
 
-// Appends the rows of the file's lines. A line that names a place that is gone, or no folder, gives none,
-// and goes with the next save.
+// Appends the rows of the file's lines. A line that names a local place that is gone, or no folder, gives
+// none, and goes with the next save; one in the trash that cannot be examined is kept like another
+// program's.
 static void add_bookmarks(KorvelShortcutsModel* model, const std::string& content)
 {
     auto& state = model->state;
@@ -321,6 +322,8 @@ static void add_bookmarks(KorvelShortcutsModel* model, const std::string& conten
             continue;
         }
         Ref<KorvelFile> file = korvel_file_get_for_path(bookmark->path.get(), nullptr);
+        if (!file && korvel_vfs_path_get_scheme(bookmark->path.get()) != KORVEL_VFS_PATH_SCHEME_FILE)
+            foreign->push_back(line);
         if (!file || !korvel_file_is_directory(file.get()))
             continue;
         auto row = std::make_unique<Row>(Kind::bookmark, std::move(file), std::move(bookmark->name));
