@@ -6,6 +6,7 @@
 #include "app/core/toolkit.h"
 #include "base/property.h"
 #include "base/signal.h"
+#include "base/weak_ref.h"
 #include "widgets/binding.h"
 
 #include <array>
@@ -28,34 +29,36 @@ struct KorvelProgressDialogClass {
 
 DEFINE_TYPE(KorvelProgressDialog, korvel_progress_dialog, GTK_TYPE_DIALOG)
 
-// Shows the dialog and waits until it is on the screen, so that what it shows next stands over it.
-static void show_at_once(KorvelProgressDialog* dialog)
+// Shows the dialog and waits until it is on the screen, so that what it shows next stands over it. The
+// parent for that: the dialog, or none when it was destroyed meanwhile.
+static gpointer show_at_once(KorvelProgressDialog* dialog)
 {
+    const WeakRef<KorvelProgressDialog> watched(dialog);
     gtk_widget_show_now(GTK_WIDGET(dialog));
+    if (!watched)
+        return nullptr;
     gtk_window_present(GTK_WINDOW(dialog));
+    return dialog;
 }
 
 static KorvelVfsJobResponse on_ask(KorvelProgressDialog* dialog, const char* message,
                                    KorvelVfsJobResponse choices)
 {
     const Ref<KorvelProgressDialog> alive = retain(dialog);
-    show_at_once(dialog);
-    return korvel_dialogs_show_job_ask(dialog, message, choices);
+    return korvel_dialogs_show_job_ask(show_at_once(dialog), message, choices);
 }
 
 static KorvelVfsJobResponse on_ask_replace(KorvelProgressDialog* dialog, KorvelVfsInfo* source_info,
                                            KorvelVfsInfo* target_info)
 {
     const Ref<KorvelProgressDialog> alive = retain(dialog);
-    show_at_once(dialog);
-    return korvel_dialogs_show_job_ask_replace(dialog, source_info, target_info);
+    return korvel_dialogs_show_job_ask_replace(show_at_once(dialog), source_info, target_info);
 }
 
 static void on_error(KorvelProgressDialog* dialog, const GError* error)
 {
     const Ref<KorvelProgressDialog> alive = retain(dialog);
-    show_at_once(dialog);
-    korvel_dialogs_show_job_error(dialog, error);
+    korvel_dialogs_show_job_error(show_at_once(dialog), error);
 }
 
 static void on_finished(KorvelProgressDialog* dialog)
