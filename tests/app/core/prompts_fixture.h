@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/model/value_transforms.h"
+#include "base/list.h"
 #include "base/source.h"
 #include "base/weak_ref.h"
 #include "model_fixture.h"
@@ -21,7 +22,7 @@ public:
 
     explicit DialogScript(std::deque<Action> actions) : actions_(std::move(actions))
     {
-        for (GtkWindow* window : take_list_items(gtk_window_list_toplevels()))
+        for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
             existing_.emplace_back(window);
         poll_ = Source::timeout(10, [this] { return act(); });
     }
@@ -30,15 +31,6 @@ public:
     bool done() const { return actions_.empty(); }
 
 private:
-    static std::vector<GtkWindow*> take_list_items(GList* list)
-    {
-        std::vector<GtkWindow*> windows;
-        for (GList* link = list; link; link = link->next)
-            windows.push_back(GTK_WINDOW(link->data));
-        g_list_free(list);
-        return windows;
-    }
-
     bool is_new(GtkWindow* window) const
     {
         if (window == last_.get())
@@ -52,7 +44,7 @@ private:
 
     bool act()
     {
-        for (GtkWindow* window : take_list_items(gtk_window_list_toplevels())) {
+        for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels())) {
             if (!is_new(window) || !gtk_window_is_active(window))
                 continue;
             last_.reset(window);
