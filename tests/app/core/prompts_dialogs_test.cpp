@@ -71,6 +71,16 @@ TEST_F(Prompts, AnErrorShowsTheFailedActionAndItsReasonEachWithAFullStop)
     EXPECT_TRUE(script.done());
 }
 
+TEST_F(Prompts, ADialogGoesWithItsParent)
+{
+    GtkWidget* parent = parent_window();
+    const DialogScript script({
+        [&](GtkWindow*) { gtk_widget_destroy(parent); },
+    });
+    korvel_dialogs_show_error(parent, nullptr, "Failed to open \"%s\"", "a");
+    EXPECT_TRUE(script.done());
+}
+
 TEST_F(Prompts, AQuestionIsSplitAtItsFirstColonElseAtItsFirstBlankLine)
 {
     const struct {

@@ -1,5 +1,6 @@
 #include "app/core/prompts/about_dialog.h"
 
+#include "app/core/prompts/modal.h"
 #include "app/core/toolkit.h"
 #include "base/embedded.h"
 #include "base/i18n.h"
@@ -57,6 +58,5 @@ void korvel_dialogs_show_about(gpointer parent, const char* program_name, const 
     if (!g_str_equal(credits, "translator-credits"))
         gtk_about_dialog_set_translator_credits(about, credits);
 
-    gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    korvel_dialog_run_and_destroy(GTK_DIALOG(dialog));
 }

@@ -1,5 +1,6 @@
 #include "app/core/prompts/error_dialog.h"
 
+#include "app/core/prompts/modal.h"
 #include "app/core/toolkit.h"
 #include "base/text.h"
 
@@ -27,6 +28,5 @@ void korvel_dialogs_show_error(gpointer parent, const GError* error, const char*
         gtk_window_set_screen(GTK_WINDOW(dialog), screen);
     if (error)
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s.", error->message);
-    gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    korvel_dialog_run_and_destroy(GTK_DIALOG(dialog));
 }

@@ -1,5 +1,6 @@
 #include "app/core/prompts/job_dialogs.h"
 
+#include "app/core/prompts/modal.h"
 #include "app/core/toolkit.h"
 #include "base/i18n.h"
 
@@ -83,8 +84,7 @@ KorvelVfsJobResponse korvel_dialogs_show_job_ask(gpointer parent, const char* qu
         gtk_widget_set_can_default(button, true);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), response);
     }
-    const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    const gint response = korvel_dialog_run_and_destroy(GTK_DIALOG(dialog));
     return response > 0 ? KorvelVfsJobResponse(response) : KORVEL_VFS_JOB_RESPONSE_CANCEL;
 }
 
@@ -95,6 +95,5 @@ void korvel_dialogs_show_job_error(gpointer parent, const GError* error)
     GtkWidget* dialog = new_message_dialog(parent, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE,
                                            korvel_dialogs_split_error(error->message));
     gtk_dialog_add_button(GTK_DIALOG(dialog), GTK_STOCK_CLOSE, GTK_RESPONSE_CLOSE);
-    gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    korvel_dialog_run_and_destroy(GTK_DIALOG(dialog));
 }

@@ -66,6 +66,8 @@ static std::optional<std::string> run_rename_dialog(gpointer parent, const char*
     else
         gtk_editable_set_position(GTK_EDITABLE(entry), -1);
 
+    // The dialog goes with its parent, which may be destroyed while it runs.
+    const Ref<GtkWidget> alive = retain(dialog);
     std::optional<std::string> result;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
         gtk_widget_hide(dialog);

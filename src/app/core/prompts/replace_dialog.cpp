@@ -2,6 +2,7 @@
 
 #include "app/core/model/file.h"
 #include "app/core/model/preferences.h"
+#include "app/core/prompts/modal.h"
 #include "app/core/toolkit.h"
 #include "base/i18n.h"
 #include "base/property.h"
@@ -102,7 +103,6 @@ KorvelVfsJobResponse korvel_dialogs_show_job_ask_replace(gpointer parent, Korvel
     attach_file(table, dialog, source_info, style, 4);
     gtk_widget_show_all(GTK_WIDGET(table));
 
-    const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
+    const gint response = korvel_dialog_run_and_destroy(GTK_DIALOG(dialog));
     return response < 0 ? KORVEL_VFS_JOB_RESPONSE_CANCEL : KorvelVfsJobResponse(response);
 }
