@@ -14,9 +14,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include <unistd.h>
+
+namespace {
+
+// What only some files need, made on first use: a folder of many files holds few of these.
+struct Extras {
+    Ref<KorvelMetafile> metafile;
+    // The user's emblems, once read from the metadata store.
+    std::optional<std::vector<std::string>> emblems;
+    std::optional<KorvelFileImageMetaData> image;
+
+    int watch_count = 0;
+    Ref<KorvelVfsMonitor> vfs_monitor;
+    KorvelVfsMonitorHandle* watch = nullptr;
+};
+
+} // namespace
 
 struct KorvelFile {
     GObject parent;
@@ -29,14 +46,7 @@ struct KorvelFile {
         KorvelFileThumbState thumb_state = KORVEL_FILE_THUMB_STATE_UNKNOWN;
         // Guards against emitting "destroy" from within its own emission.
         bool destroying = false;
-        Ref<KorvelMetafile> metafile;
-        // The user's emblems, once read from the metadata store.
-        std::optional<std::vector<std::string>> emblems;
-        std::optional<KorvelFileImageMetaData> image;
-
-        int watch_count = 0;
-        Ref<KorvelVfsMonitor> vfs_monitor;
-        KorvelVfsMonitorHandle* watch = nullptr;
+        std::unique_ptr<Extras> extras;
     } state;
 };
 
@@ -143,9 +153,19 @@ static void korvel_file_dispose(GObject* object)
     G_OBJECT_CLASS(parent_class<KorvelFile>)->dispose(object);
 }
 
+static Extras& extras(KorvelFile* file)
+{
+    auto& extras = file->state.extras;
+    if (!extras)
+        extras = std::make_unique<Extras>();
+    return *extras;
+}
+
 static void remove_watch(KorvelFile* file)
 {
-    auto& state = file->state;
+    if (!file->state.extras)
+        return;
+    Extras& state = *file->state.extras;
     if (state.watch)
         korvel_vfs_monitor_remove(state.vfs_monitor.get(), std::exchange(state.watch, nullptr));
     state.vfs_monitor.reset();
@@ -466,7 +486,8 @@ std::string korvel_file_get_meta_info_string(KorvelFile* file)
 {
     g_return_val_if_fail(KORVEL_IS_FILE(file), std::string());
     std::vector<std::string> parts;
-    if (const auto& image = file->state.image; image && image->valid && image->width > 0 && image->height > 0)
+    const std::optional<KorvelFileImageMetaData> image = korvel_file_get_image_meta_data(file);
+    if (image && image->valid && image->width > 0 && image->height > 0)
         parts.push_back(strprintf("%dx%d", image->width, image->height));
     // A listing's record knows no size, and this is asked for while drawing: it does not read the file.
     if (!has_flag(file, KORVEL_VFS_FILE_FLAGS_TYPE_HINT))
@@ -571,7 +592,7 @@ static void on_watch_event(KorvelVfsMonitor*, KorvelVfsMonitorHandle*, KorvelVfs
 
 static void add_watch(KorvelFile* file)
 {
-    auto& state = file->state;
+    Extras& state = extras(file);
     state.vfs_monitor = korvel_vfs_monitor_get_default();
     state.watch = korvel_vfs_monitor_add_file(state.vfs_monitor.get(), korvel_file_get_path(file),
                                               on_watch_event, file);
@@ -587,7 +608,7 @@ bool korvel_file_rename(KorvelFile* file, const char* name, GError** error)
     if (!korvel_vfs_info_rename(info_of(file), name, error))
         return false;
     if (!korvel_vfs_path_equal(old_path.get(), korvel_file_get_path(file))) {
-        if (file->state.watch_count > 0) {
+        if (file->state.extras && file->state.extras->watch_count > 0) {
             remove_watch(file);
             add_watch(file);
         }
@@ -654,14 +675,14 @@ void korvel_file_invalidate(KorvelFile* file)
 void korvel_file_watch(KorvelFile* file)
 {
     g_return_if_fail(KORVEL_IS_FILE(file));
-    if (file->state.watch_count++ == 0)
+    if (extras(file).watch_count++ == 0)
         add_watch(file);
 }
 
 void korvel_file_unwatch(KorvelFile* file)
 {
     g_return_if_fail(KORVEL_IS_FILE(file));
-    auto& count = file->state.watch_count;
+    auto& count = extras(file).watch_count;
     if (count == 0)
         return;
     if (--count == 0)
@@ -672,9 +693,10 @@ void korvel_file_unwatch(KorvelFile* file)
 
 static KorvelMetafile* metafile_of(KorvelFile* file)
 {
-    if (!file->state.metafile)
-        file->state.metafile = korvel_metafile_get_default();
-    return file->state.metafile.get();
+    Extras& state = extras(file);
+    if (!state.metafile)
+        state.metafile = korvel_metafile_get_default();
+    return state.metafile.get();
 }
 
 std::optional<std::string> korvel_file_get_metadata(KorvelFile* file, KorvelMetafileKey key,
@@ -693,7 +715,7 @@ void korvel_file_set_metadata(KorvelFile* file, KorvelMetafileKey key, const cha
 
 static const std::vector<std::string>& user_emblems(KorvelFile* file)
 {
-    auto& emblems = file->state.emblems;
+    auto& emblems = extras(file).emblems;
     if (!emblems) {
         const std::string stored =
             korvel_file_get_metadata(file, KORVEL_METAFILE_KEY_EMBLEMS, "").value_or("");
@@ -749,7 +771,7 @@ void korvel_file_set_emblem_names(KorvelFile* file, const std::vector<std::strin
     }
     korvel_file_set_metadata(file, KORVEL_METAFILE_KEY_EMBLEMS, join(kept, ";").c_str(), "",
                              KORVEL_METAFILE_SCOPE_SELF);
-    file->state.emblems = std::move(kept);
+    extras(file).emblems = std::move(kept);
     emit_changed(file);
 }
 
@@ -978,13 +1000,13 @@ void korvel_file_set_thumb_state(KorvelFile* file, KorvelFileThumbState state)
 std::optional<KorvelFileImageMetaData> korvel_file_get_image_meta_data(KorvelFile* file)
 {
     g_return_val_if_fail(KORVEL_IS_FILE(file), std::nullopt);
-    return file->state.image;
+    return file->state.extras ? file->state.extras->image : std::nullopt;
 }
 
 void korvel_file_set_image_meta_data(KorvelFile* file, const KorvelFileImageMetaData& meta_data)
 {
     g_return_if_fail(KORVEL_IS_FILE(file));
-    file->state.image = meta_data;
+    extras(file).image = meta_data;
 }
 
 // The deferred re-read.
