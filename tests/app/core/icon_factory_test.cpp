@@ -280,3 +280,20 @@ TEST_F(IconFactory, StopsThumbnailsWhenAScalableIconCannotBeStored)
     EXPECT_FALSE(korvel_icon_factory_get_show_thumbnails(factory.get()));
     chmod(cache.c_str(), 0700);
 }
+
+TEST_F(IconFactory, FindsTheProgramsOwnIconsInTheInstallation)
+{
+    const Ref<GtkIconTheme> installed = adopt(gtk_icon_theme_new());
+    const std::string folder = build_path("share/icons");
+    const char* path[] = {folder.c_str(), "/usr/share/icons"};
+    gtk_icon_theme_set_search_path(installed.get(), path, 2);
+    gtk_icon_theme_set_custom_theme(installed.get(), "hicolor");
+    const Ref<KorvelIconFactory> own = korvel_icon_factory_get_for_icon_theme(installed.get());
+    for (const char* name : {"stock_bravolen-shortcuts", "stock_bravolen-templates"}) {
+        for (const int size : {16, 24, 48}) {
+            const Ref<GdkPixbuf> icon =
+                korvel_icon_factory_load_icon(own.get(), name, size, KORVEL_FILE_ICON_STATE_DEFAULT, false);
+            EXPECT_EQ(size_of(icon.get()), std::to_string(size) + "x" + std::to_string(size)) << name;
+        }
+    }
+}
