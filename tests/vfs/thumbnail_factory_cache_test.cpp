@@ -147,6 +147,7 @@ TEST_F(ThumbnailCache, APngThumbnailCarriesItsKeysAndHoldsUntilTheFileChanges)
          })
         EXPECT_STREQ(gdk_pixbuf_get_option(stored.get(), key.c_str()), value.c_str()) << key;
     EXPECT_EQ(korvel_vfs_thumb_factory_lookup_thumbnail(factory.get(), info.get()), path);
+    EXPECT_EQ(permissions_of(path), 0600u);
     write_file("other.png", "not really");
     EXPECT_EQ(korvel_vfs_thumb_factory_lookup_thumbnail(factory.get(), info_of("other.png").get()),
               std::nullopt);
@@ -183,6 +184,7 @@ TEST_F(ThumbnailCache, AJpegThumbnailCarriesItsKeysAsExifTags)
                                                          info_of("photo.jpeg").get(), nullptr));
     const std::string path = home_path(".thumbnails/normal/" + md5_of("photo.jpeg") + ".jpeg");
     EXPECT_EQ(read_file(path).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(permissions_of(path), 0600u);
     EXPECT_THAT(exif_texts(path),
                 ElementsAre(Pair(0xA001, "file://" + file), Pair(0xA002, "4"), Pair(0xA003, "1234")));
     EXPECT_EQ(korvel_vfs_thumb_factory_lookup_thumbnail(factory.get(), info_of("photo.jpeg").get()), path);

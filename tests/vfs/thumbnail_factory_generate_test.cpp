@@ -114,6 +114,20 @@ TEST_F(ThumbnailGeneration, AnEditedImageGetsANewThumbnailWithItsKeys)
     EXPECT_EQ(list_folder(home_path(".thumbnails/normal")).size(), 1u);
 }
 
+TEST_F(ThumbnailGeneration, AFontIsDrawnByTheFontThumbnailer)
+{
+    const std::string file =
+        write_file("Sans.ttf", read_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    const auto factory = korvel_vfs_thumb_factory_new(KORVEL_VFS_THUMB_SIZE_NORMAL);
+    ASSERT_TRUE(korvel_vfs_thumb_factory_can_thumbnail(factory.get(), info_of(file).get()));
+    const Ref<GdkPixbuf> made =
+        korvel_vfs_thumb_factory_generate_thumbnail(factory.get(), info_of(file).get());
+    ASSERT_TRUE(made);
+    EXPECT_LE(gdk_pixbuf_get_width(made.get()), 128);
+    EXPECT_LE(gdk_pixbuf_get_height(made.get()), 128);
+    EXPECT_TRUE(korvel_vfs_thumb_factory_lookup_thumbnail(factory.get(), info_of(file).get()));
+}
+
 TEST_F(ThumbnailGeneration, ACorruptOrEmptyImageGetsOneFailureMarkAndIsNotTriedAgain)
 {
     const auto factory = korvel_vfs_thumb_factory_new(KORVEL_VFS_THUMB_SIZE_NORMAL);
@@ -242,7 +256,7 @@ TEST_F(ThumbnailGeneration, CodesInATemplateReachTheShellAsTheirValues)
 TEST_F(ThumbnailGeneration, TheTableTakesTheImageTypesTheFontTypesAndTheDescriptionFiles)
 {
     setenv("THUMB_TOOL", "tool", true);
-    describe("env.desktop", "Type=X-Thumbnailer\nMimeType=text/x-one;bogus;;\n"
+    describe("env.desktop", "Type=X-Thumbnailer\nMimeType=text/x-one;bogus;image/;;\n"
                             "X-Thumbnailer-Bravolen-Env-Exec=/opt/$THUMB_TOOL ${THUMB_TOOL}s \\$HOME %i\n"
                             "X-Thumbnailer-Exec=ignored\n");
     describe("command.desktop",
@@ -273,6 +287,7 @@ TEST_F(ThumbnailGeneration, TheTableTakesTheImageTypesTheFontTypesAndTheDescript
     EXPECT_EQ(command_of("text/x-one"), "/opt/tool tools $HOME %i");
     EXPECT_EQ(command_of("text/x-two"), "/opt/$literal %i");
     EXPECT_EQ(command_of("text/x-five"), "/opt/yes");
-    for (const char* skipped : {"bogus", "text/x-three", "text/x-four", "text/x-six", "text/x-seven"})
+    for (const char* skipped :
+         {"bogus", "application/octet-stream", "text/x-three", "text/x-four", "text/x-six", "text/x-seven"})
         EXPECT_EQ(command_of(skipped), "none") << skipped;
 }

@@ -149,12 +149,17 @@ TEST(PixbufThumbnailer, AnImageThatCannotBeReadOrWrittenFailsWithOneLine)
         EXPECT_FALSE(exists("out"));
     }
 
-    const std::string input = write_file("in.png", encode(solid_image(300, 200, 0).get(), "png"));
-    const std::string output = home_path("no/such/folder/out.png");
-    outcome = run_thumbnailer({"128", input, output});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_THAT(outcome.errors,
-                StartsWith(prefix + "Failed to write PNG thumb of size 128x85 (aim was 128x128) in file " +
-                           output + " generated from file " + input + ": "));
-    EXPECT_THAT(outcome.errors, HasSubstr("No such file or directory"));
+    // A photograph goes the same way when its thumbnail cannot be written.
+    for (const char* format : {"png", "jpeg"}) {
+        const std::string input =
+            write_file(std::string("in.") + format, encode(solid_image(300, 200, 0).get(), format));
+        const std::string output = home_path("no/such/folder/out.png");
+        outcome = run_thumbnailer({"128", input, output});
+        EXPECT_EQ(outcome.status, 1) << format;
+        EXPECT_THAT(outcome.errors,
+                    StartsWith(prefix +
+                               "Failed to write PNG thumb of size 128x85 (aim was 128x128) in file " +
+                               output + " generated from file " + input + ": "));
+        EXPECT_THAT(outcome.errors, HasSubstr("No such file or directory"));
+    }
 }

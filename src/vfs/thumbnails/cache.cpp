@@ -82,12 +82,20 @@ static std::optional<std::string> make_temporary(const std::string& path, GError
     return name;
 }
 
+// One look suffices for a folder that is there, as it nearly always is.
+static bool ensure_folder(const std::string& folder)
+{
+    struct stat status {};
+    return (stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) ||
+           g_mkdir_with_parents(folder.c_str(), 0700) == 0;
+}
+
 std::optional<std::string> korvel_vfs_get_thumb_path(int width, int height, bool failed, bool temporary,
                                                      const KorvelVfsInfo* info, GError** error)
 {
     g_return_val_if_fail(info != NULL, std::nullopt);
     const std::string folder = cache_folder(width, height, failed);
-    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+    if (!ensure_folder(folder)) {
         set_errno_error(error, errno);
         return std::nullopt;
     }
@@ -133,7 +141,8 @@ static bool save_png(GdkPixbuf* image, const std::string& path, const Keys& keys
                                    software_key, software, nullptr))
         return false;
     const Owned<gchar, g_free> content(bytes);
-    // A thumbnail can be made again, so it need not wait for the disk.
+    // A thumbnail shows what its file holds, so it is the user's alone; it can be made again, so it need
+    // not wait for the disk.
     if (const auto failure = replace_file(path, {content.get(), length}, {.mode = 0600, .durable = false})) {
         set_errno_error(error, failure->errnum);
         return false;

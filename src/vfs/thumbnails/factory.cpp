@@ -205,7 +205,8 @@ static void try_jpeg_loader(const KorvelVfsThumbFactory* factory, const KorvelVf
                             const std::string& source, const std::string& output,
                             std::span<guint8> image_info, Attempt& attempt)
 {
-    _korvel_vfs_jpeg_read_image_info(source.c_str(), image_info);
+    if (!image_info.empty())
+        _korvel_vfs_jpeg_read_image_info(source.c_str(), image_info);
     const ThumbnailSource cache = korvel_vfs_thumb_source(info);
     KorvelVfsJpegMetaInfo jmi = korvel_vfs_thumb_jpeg_meta(info, &cache, output);
     attempt.pixbuf = _korvel_vfs_jpeg_load_thumbnail(

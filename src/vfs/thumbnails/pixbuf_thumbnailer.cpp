@@ -8,7 +8,9 @@
 #include "widgets/pixbuf.h"
 
 #include <cstdlib>
+#include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 static constexpr long max_side = 8192;
@@ -26,6 +28,13 @@ static bool is_valid_side(long side)
     return side >= 1 && side <= max_side;
 }
 
+// The cache replaces a file as a whole, so a thumbnail that it wrote is a new file at the path.
+static std::optional<ino_t> file_at(const char* path)
+{
+    struct stat status {};
+    return stat(path, &status) == 0 ? std::optional(status.st_ino) : std::nullopt;
+}
+
 // A JPEG file is decoded whole and turned upright by its Exif orientation; its thumbnail goes to the output
 // in the format that its name calls for, and to the user's cache at the ladder sizes as well.
 static bool make_jpeg_thumbnail(const char* input, const char* output, int width, int height)
@@ -39,11 +48,15 @@ static bool make_jpeg_thumbnail(const char* input, const char* output, int width
         return false;
     const Ref<KorvelVfsThumbFactory> factory =
         korvel_vfs_thumb_factory_new_for_dimensions(width, height, KORVEL_VFS_THUMB_FACTORY_INTERNAL_ONLY);
-    if (korvel_vfs_thumb_factory_generate_thumbnail_wmeta(factory.get(), info.get(), output))
-        return true;
-    // What the factory left in the output marks a failure in its cache, which is not ours to leave.
-    unlink(output);
-    return false;
+    const std::optional<ino_t> before = file_at(output);
+    if (!korvel_vfs_thumb_factory_generate_thumbnail_wmeta(factory.get(), info.get(), output)) {
+        // What the factory left in the output marks a failure in its cache, which is not ours to leave.
+        unlink(output);
+        return false;
+    }
+    // The factory answers its picture even where it could not write it.
+    const std::optional<ino_t> after = file_at(output);
+    return after && after != before;
 }
 
 int korvel_vfs_pixbuf_thumbnailer_main(int argc, char** argv)

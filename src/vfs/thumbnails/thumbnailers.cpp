@@ -77,12 +77,16 @@ constexpr const char* own_description_file = "/korvel-vfs-font-thumbnailer-1.des
 
 } // namespace
 
-// Entries are made under the type's own name, so that an alias finds the same program.
+// Entries are made under the type's own name, so that an alias finds the same program. A name that is no
+// type would stand for every file of unknown type, and is passed over.
 static void enter(ThumbnailerTable& table, KorvelVfsMimeDatabase* database, const char* mime_type,
                   const std::string& command)
 {
     const Ref<KorvelVfsMimeInfo> info = korvel_vfs_mime_database_get_info(database, mime_type);
-    table[korvel_vfs_mime_info_get_name(info.get())] = command;
+    const char* name = korvel_vfs_mime_info_get_name(info.get());
+    if (g_str_equal(name, "application/octet-stream") && !g_str_equal(mime_type, name))
+        return;
+    table[name] = command;
 }
 
 static void enter_known_programs(ThumbnailerTable& table, KorvelVfsMimeDatabase* database)
