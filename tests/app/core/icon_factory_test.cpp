@@ -145,10 +145,15 @@ TEST_F(IconFactory, FramesOnlyLargeThumbnailsWithAnOpaqueEdge)
     }
 }
 
-TEST_F(IconFactory, ShowsTheIconOfTheTypeUntilThumbnailsAreOn)
+TEST_F(IconFactory, ShowsALaunchersIconOrTheIconOfTheTypeUntilThumbnailsAreOn)
 {
     const Ref<KorvelFile> text = file_of(write_file("notes.txt", "words"));
     const Ref<KorvelFile> picture = file_of(write_picture("red.png", 300, 200, 0xff0000));
+    write_file("tool.desktop",
+               "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=emblem-test-1\n");
+    // As a listing sees it, which knows nothing of the icon.
+    const Ref<KorvelFile> launcher = listed_file(home_path(), "tool.desktop");
+    EXPECT_EQ(pixel_at(icon_of(launcher.get(), 48, 48).get(), 24, 24), emblem_rgb[0]);
     EXPECT_EQ(pixel_at(icon_of(text.get(), 48, 48).get(), 24, 24), text_icon_rgb);
     EXPECT_EQ(pixel_at(icon_of(picture.get(), 48, 48).get(), 24, 24), image_icon_rgb);
     EXPECT_EQ(korvel_file_get_thumb_state(picture.get()), KORVEL_FILE_THUMB_STATE_UNKNOWN);
