@@ -235,7 +235,7 @@ static gpointer run_worker(gpointer data)
         if (state.stop)
             return nullptr;
 
-        state.queued_sources.erase(request.source.get());
+        // The source stays known until its result has been applied, or a redraw meanwhile would ask anew.
         state.done.splice(state.done.begin(), state.queue, taken);
         if (!state.results.pending())
             state.results = Source::idle_once([generator] { apply_results(generator); }, results_priority);
@@ -275,6 +275,14 @@ static void apply_results(KorvelThumbnailGenerator* generator)
     korvel_file_monitor_set_frozen(true);
     for (const std::unique_ptr<Request>& request : done)
         apply_result(*request);
+    {
+        const std::lock_guard lock(generator->state.mutex);
+        for (auto request = done.begin(); request != done.end(); ++request) {
+            const auto found = generator->state.queued_sources.find((*request)->source.get());
+            if (found != generator->state.queued_sources.end() && found->second == request)
+                generator->state.queued_sources.erase(found);
+        }
+    }
     done.clear();
     korvel_file_monitor_set_frozen(false);
 }
