@@ -133,6 +133,9 @@ std::string korvel_file_get_icon_name(KorvelFile* file, KorvelFileIconState icon
 bool korvel_file_rename(KorvelFile* file, const char* name, GError** error);
 // Writes the launcher's "Icon". Emits "changed".
 bool korvel_file_set_custom_icon(KorvelFile* file, const char* custom_icon, GError** error);
+// Takes a newer record of the file's path, such as a listing's, and emits "changed" even where the record
+// says nothing new.
+void korvel_file_replace_info(KorvelFile* file, KorvelVfsInfo* info);
 // Reads the record again and emits "changed"; a file that cannot be read any more is destroyed.
 void korvel_file_reload(KorvelFile* file);
 // Announces that the file is gone: the file monitor's "file-destroyed", then the file's "destroy".
