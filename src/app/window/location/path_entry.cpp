@@ -6,14 +6,17 @@
 #include "app/views/list_model.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_text.h"
+#include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
 #include "base/source.h"
 #include "vfs/files/utils.h"
+#include "widgets/icon_names.h"
 
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -41,6 +44,7 @@ struct KorvelPathEntry {
         // An inline completion is shown selected.
         bool completion_selected = false;
         Source completion_idle;
+        Source matches_idle;
 
         // The completion model takes the current folder only once completion is wanted, so that a folder
         // shown in the window is not sorted a second time before anyone types.
@@ -49,6 +53,9 @@ struct KorvelPathEntry {
         std::vector<Candidate> candidates;
         bool candidates_stale = true;
         GtkEntryCompletion* completion = nullptr;
+        // The drop-down list measures every row, so its icons come from what the listing knew of each
+        // file's type, one image per name.
+        std::unordered_map<std::string, Ref<GdkPixbuf>> match_icons;
         // What the drop-down list was last filled for.
         KorvelFile* matched_folder = nullptr;
         std::optional<std::string> matched_prefix;
@@ -226,6 +233,10 @@ static void parse(KorvelPathEntry* entry)
 
 static std::string decomposed(std::string_view text)
 {
+    // Plain ASCII decomposes to itself, and most names are.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return std::string(text);
     return take_string(g_utf8_normalize(text.data(), gssize(text.size()), G_NORMALIZE_NFKD));
 }
 
@@ -355,17 +366,69 @@ static gboolean match_selected(KorvelPathEntry* entry, GtkTreeModel* model, GtkT
     return TRUE;
 }
 
+static GdkPixbuf* match_icon(KorvelPathEntry* entry, KorvelFile* file)
+{
+    KorvelVfsMimeInfo* mime_info = korvel_file_get_info(file)->mime_info.get();
+    if (!mime_info)
+        return nullptr;
+    GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(entry)));
+    const std::string name = korvel_vfs_mime_info_lookup_icon_name(mime_info, theme);
+    auto [icon, added] = entry->state.match_icons.try_emplace(name);
+    if (added)
+        icon->second =
+            vek_icon_theme_load_icon(theme, name.c_str(), completion_icon_size, GTK_ICON_LOOKUP_USE_BUILTIN);
+    return icon->second.get();
+}
+
 static void set_match_icon(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter,
                            gpointer data)
 {
     KorvelFile* file = nullptr;
     gtk_tree_model_get(model, iter, MATCH_FILE, &file, -1);
-    Ref<GdkPixbuf> icon;
-    if (file) {
-        icon = korvel_file_load_icon(file, gtk_widget_get_screen(GTK_WIDGET(data)), completion_icon_size);
+    g_object_set(cell, "pixbuf", file ? match_icon(KORVEL_PATH_ENTRY(data), file) : nullptr, nullptr);
+    if (file)
         g_object_unref(file);
+}
+
+static void collect_tree_views(GtkWidget* widget, gpointer views)
+{
+    if (GTK_IS_TREE_VIEW(widget))
+        static_cast<std::vector<GtkTreeView*>*>(views)->push_back(GTK_TREE_VIEW(widget));
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), collect_tree_views, views);
+}
+
+static bool shows_cell(GtkTreeView* view, GtkCellRenderer* cell)
+{
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(view, 0);
+    if (!column)
+        return false;
+    const std::vector<GtkCellRenderer*> cells =
+        take_list_items<GtkCellRenderer>(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)));
+    return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+// The toolkit's list of completions measures every row before it rests unless its rows are all of one
+// height, which they are here. Its tree view is private, in the popup window that the completion made.
+static void fix_row_height(GtkCellRenderer* cell, std::span<GtkWidget* const> earlier_toplevels)
+{
+    for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+        if (std::find(earlier_toplevels.begin(), earlier_toplevels.end(), toplevel) !=
+            earlier_toplevels.end())
+            continue;
+        std::vector<GtkTreeView*> views;
+        collect_tree_views(toplevel, &views);
+        for (GtkTreeView* view : views) {
+            if (!shows_cell(view, cell))
+                continue;
+            for (GtkTreeViewColumn* column :
+                 take_list_items<GtkTreeViewColumn>(gtk_tree_view_get_columns(view))) {
+                gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+                gtk_tree_view_column_set_expand(column, TRUE);
+            }
+            gtk_tree_view_set_fixed_height_mode(view, TRUE);
+        }
     }
-    g_object_set(cell, "pixbuf", icon.get(), nullptr);
 }
 
 static gboolean match_all(GtkEntryCompletion*, const char*, GtkTreeIter*, gpointer)
@@ -385,6 +448,7 @@ static void set_up_completion(KorvelPathEntry* entry)
     for (const char* signal : {"row-inserted", "row-deleted", "row-changed", "rows-reordered"})
         state.model_changed.push_back(connect_signal(state.model.get(), signal, stale));
 
+    const std::vector<GtkWidget*> earlier_toplevels = take_list_items<GtkWidget>(gtk_window_list_toplevels());
     state.completion = gtk_entry_completion_new();
     g_object_set(state.completion, "popup-single-match", FALSE, nullptr);
     gtk_entry_completion_set_match_func(state.completion, match_all, nullptr, nullptr);
@@ -395,6 +459,7 @@ static void set_up_completion(KorvelPathEntry* entry)
     GtkCellRenderer* name = gtk_cell_renderer_text_new();
     gtk_cell_layout_pack_start(layout, name, TRUE);
     gtk_cell_layout_add_attribute(layout, name, "text", MATCH_NAME);
+    fix_row_height(icon, earlier_toplevels);
     connect_object(state.completion, "match-selected", match_selected, entry);
     gtk_entry_set_completion(GTK_ENTRY(entry), state.completion);
     g_object_unref(state.completion);
@@ -407,9 +472,18 @@ static void changed(GtkEditable* editable)
     KorvelPathEntry* entry = KORVEL_PATH_ENTRY(editable);
     if (!entry->state.changing)
         parse(entry);
-    update_matches(entry);
+    // Once for all the changes of one key press, such as a selection replaced and a name completed.
+    if (!entry->state.matches_idle.pending())
+        entry->state.matches_idle = Source::idle_once([entry] { update_matches(entry); });
     if (parent_editable->changed)
         parent_editable->changed(editable);
+}
+
+static void complete_typed(KorvelPathEntry* entry)
+{
+    const std::string text = text_of(entry);
+    if (!text.empty() && !text.ends_with('/'))
+        complete_inline(entry, true);
 }
 
 static void do_insert_text(GtkEditable* editable, const char* text, int length, int* position)
@@ -417,15 +491,8 @@ static void do_insert_text(GtkEditable* editable, const char* text, int length, 
     parent_editable->do_insert_text(editable, text, length, position);
     KorvelPathEntry* entry = KORVEL_PATH_ENTRY(editable);
     KorvelPathEntry::State& state = entry->state;
-    if (state.changing || state.completion_idle.pending())
-        return;
-    state.completion_idle = Source::idle_once(
-        [entry] {
-            const std::string current = text_of(entry);
-            if (!current.empty() && !current.ends_with('/'))
-                complete_inline(entry, true);
-        },
-        G_PRIORITY_HIGH);
+    if (!state.changing && !state.completion_idle.pending())
+        state.completion_idle = Source::idle_once([entry] { complete_typed(entry); }, G_PRIORITY_HIGH);
 }
 
 static void editable_init(GtkEditableClass* iface)
@@ -624,6 +691,7 @@ static void drag_data_get(GtkWidget* widget, GdkDragContext* context, GtkSelecti
 static void style_set(GtkWidget* widget, GtkStyle* previous)
 {
     GTK_WIDGET_CLASS(parent_class<KorvelPathEntry>)->style_set(widget, previous);
+    KORVEL_PATH_ENTRY(widget)->state.match_icons.clear();
     update_icon(KORVEL_PATH_ENTRY(widget));
 }
 
@@ -633,6 +701,7 @@ static void dispose(GObject* object)
 {
     KorvelPathEntry::State& state = KORVEL_PATH_ENTRY(object)->state;
     state.completion_idle.cancel();
+    state.matches_idle.cancel();
     state.current_file_changed.disconnect();
     G_OBJECT_CLASS(parent_class<KorvelPathEntry>)->dispose(object);
 }
