@@ -262,4 +262,34 @@ TEST_F(PathEntry, IconClicksAskForTheFolderMenuAndOpenTheRoot)
     EXPECT_EQ(current(), file_of("/").get());
 }
 
+TEST_F(PathEntry, DragsTheCurrentFileFromItsIcon)
+{
+    const std::string file = write_file("dragged.txt");
+    GtkWidget* target = gtk_button_new_with_label("Drop here");
+    GtkWidget* box = gtk_vbox_new(FALSE, 0);
+    g_object_ref(entry);
+    gtk_container_remove(GTK_CONTAINER(window), entry);
+    gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+    g_object_unref(entry);
+    gtk_box_pack_start(GTK_BOX(box), target, FALSE, FALSE, 0);
+    gtk_widget_set_size_request(target, -1, 80);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    GtkTargetEntry uris{const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(target, GTK_DEST_DEFAULT_ALL, &uris, 1, GDK_ACTION_COPY);
+    std::string dropped;
+    const Connection received = connect_signal(
+        target, "drag-data-received", [&](GdkDragContext*, int, int, GtkSelectionData* data, guint, guint) {
+            dropped = reinterpret_cast<const char*>(gtk_selection_data_get_data(data));
+        });
+    show();
+    korvel_path_entry_set_current_file(self(), file_of(file).get());
+
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(entry, &allocation);
+    drag_pointer(screen_point(entry, 10, allocation.height / 2), center_of(target));
+    release_button();
+    ASSERT_TRUE(wait_until([&] { return !dropped.empty(); }));
+    EXPECT_EQ(dropped, file);
+}
+
 } // namespace
