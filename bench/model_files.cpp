@@ -91,7 +91,7 @@ TEST_F(ModelFiles, ReloadingAFolder)
 {
     const auto seconds_for = [](int count) {
         const Ref<KorvelFolder> folder = open_folder(make_large_folder(count));
-        return best_seconds([&] { korvel_folder_reload(folder.get()); });
+        return best_seconds([&] { korvel_folder_reload(folder.get()); }, {}, 5);
     };
     report("folder reload: 100,000 files over 10,000", seconds_for(100000) / seconds_for(10000),
            n_log_n_bound);
@@ -128,10 +128,17 @@ TEST_F(ModelFiles, FilesArrivingAndGoingOneByOne)
         EXPECT_TRUE(wait_until([&] { return korvel_folder_get_files(folder.get()).size() == expected; }));
         return std::chrono::duration<double>(last - first.value_or(last)).count();
     };
-    const double few_arrive = seconds_for(1000, true);
-    const double few_go = seconds_for(1000, false);
-    const double many_arrive = seconds_for(10000, true);
-    const double many_go = seconds_for(10000, false);
+    // The best of three rounds, each of which makes the files and then deletes them.
+    const auto best_for = [&](int count) {
+        std::pair best{G_MAXDOUBLE, G_MAXDOUBLE};
+        for (int round = 0; round < 3; ++round) {
+            best.first = std::min(best.first, seconds_for(count, true));
+            best.second = std::min(best.second, seconds_for(count, false));
+        }
+        return best;
+    };
+    const auto [few_arrive, few_go] = best_for(1000);
+    const auto [many_arrive, many_go] = best_for(10000);
     report("in a folder of 100,000: 10,000 files arriving over 1,000", many_arrive / few_arrive,
            n_log_n_bound);
     report("in a folder of 100,000: 10,000 files going over 1,000", many_go / few_go, n_log_n_bound);

@@ -9,21 +9,13 @@
 extern "C" GResource* embedded_get_resource();
 extern "C" void embedded_register_resource();
 
-// The resource is compiled for manual registration, and has none until it is initialised.
-static GResource* resource()
-{
-    static GResource* const resource = [] {
-        embedded_register_resource();
-        return embedded_get_resource();
-    }();
-    return resource;
-}
-
 std::string_view embedded_file(const char* name)
 {
+    // The resource is made when it is registered, which happens once, on first use.
+    [[maybe_unused]] static const bool registered = (embedded_register_resource(), true);
     Error error;
     const Owned<GBytes, g_bytes_unref> bytes(g_resource_lookup_data(
-        resource(), join_path("/", name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, error.out()));
+        embedded_get_resource(), join_path("/", name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, error.out()));
     if (!bytes)
         g_error("%s", error.message());
 

@@ -1,6 +1,7 @@
 #include "vfs/jpeg_fixtures.h"
 
 #include "base/owned.h"
+#include "vfs/thumbnails/exif.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -191,4 +192,17 @@ GuardedBytes::GuardedBytes(const std::string& bytes, bool guard_after) : size_(b
 GuardedBytes::~GuardedBytes()
 {
     munmap(mapping_, mapping_size_);
+}
+
+std::map<guint16, std::string> exif_texts(const std::string& path)
+{
+    std::map<guint16, std::string> texts;
+    const auto take = [&](const ExifState& state, const ExifEntry& entry) {
+        const std::optional<JpegBytes> value = state.at_offset(entry.offset, entry.count);
+        if (entry.type == EXIF_TYPE_ASCII && value && !value->empty())
+            texts[entry.tag] = std::string(value->begin(), value->end() - 1);
+        return true;
+    };
+    _korvel_vfs_jpeg_scan_file(path.c_str(), JPEG_MARKER_APP1, {}, take);
+    return texts;
 }

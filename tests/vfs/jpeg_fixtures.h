@@ -5,6 +5,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ Ref<GdkPixbuf> solid_image(int width, int height, guint32 rgba);
 // Red in the top left quarter and blue elsewhere, to show which way an image was turned.
 Ref<GdkPixbuf> marked_image(int width, int height);
 std::string encode(GdkPixbuf* image, const char* type = "jpeg");
+
+// The ASCII texts of a JPEG file's Exif tags by tag, each read at its offset as thumbnails store them.
+std::map<guint16, std::string> exif_texts(const std::string& path);
 
 // Whether the pixel is mostly red, mostly green or mostly blue.
 char colour_at(GdkPixbuf* image, int x, int y);

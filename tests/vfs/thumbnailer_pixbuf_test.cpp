@@ -1,12 +1,18 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "vfs/jpeg_fixtures.h"
+#include "vfs/thumbnails/exif.h"
 #include "vfs/thumbnails/pixbuf_thumbnailer.h"
+#include "widgets/md5.h"
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
+using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Pair;
 using testing::StartsWith;
 
 static Outcome run_thumbnailer(const std::vector<std::string>& arguments)
@@ -28,7 +34,6 @@ static std::string size_of(const std::string& path)
 TEST(PixbufThumbnailer, WritesAPngThatFitsTheBoxAndCarriesNoTextKeys)
 {
     const std::string input = write_file("in.png", encode(solid_image(300, 200, 0x208040ff).get(), "png"));
-    const std::string small = write_file("small.jpeg", encode(solid_image(50, 40, 0x208040ff).get()));
     const struct {
         std::vector<std::string> arguments;
         const char* size;
@@ -36,7 +41,6 @@ TEST(PixbufThumbnailer, WritesAPngThatFitsTheBoxAndCarriesNoTextKeys)
         {{"128", input, "out"}, "128x85"},
         {{"128", input, "out", "64"}, "96x64"},
         {{"8192", input, "out", "1"}, "2x1"},
-        {{"128", small, "out"}, "50x40"},
     };
     for (const auto& [arguments, size] : cases) {
         SCOPED_TRACE(size);
@@ -51,6 +55,48 @@ TEST(PixbufThumbnailer, WritesAPngThatFitsTheBoxAndCarriesNoTextKeys)
             EXPECT_EQ(gdk_pixbuf_get_option(written.get(), key), nullptr) << key;
         unlink("out");
     }
+}
+
+TEST(PixbufThumbnailer, APhotographIsTurnedUprightAndWrittenAsJpegWithItsKeys)
+{
+    const std::string segments[] = {exif_segment(TiffBuilder(true).number(274, EXIF_TYPE_SHORT, 6))};
+    const struct {
+        std::string name;
+        Ref<GdkPixbuf> image;
+        const char* size;
+        const char* ladder;
+    } cases[] = {
+        {"photo.jpg", marked_image(1600, 1200), "96x128", "1920x1080"},
+        {"small.JPEG", solid_image(50, 40, 0x208040ff), "40x50", nullptr},
+    };
+    for (const auto& [name, image, size, ladder] : cases) {
+        SCOPED_TRACE(name);
+        const std::string input = write_file(name, with_segments(encode(image.get()), segments));
+        const Outcome outcome = run_thumbnailer({"128", input, "out"});
+        EXPECT_EQ(outcome.status, 0) << outcome.errors;
+        EXPECT_EQ(size_of("out"), size);
+        EXPECT_EQ(read_file("out").substr(0, 2), "\xFF\xD8");
+        struct stat status {};
+        ASSERT_EQ(stat(input.c_str(), &status), 0);
+        EXPECT_THAT(exif_texts("out"),
+                    ElementsAre(Pair(0xA001, "file://" + input), Pair(0xA002, std::to_string(status.st_size)),
+                                Pair(0xA003, std::to_string(status.st_mtime))));
+
+        const std::string cached = home_path(".thumbnails/") + (ladder ? ladder : "normal") + "/" +
+                                   vek_str_get_md5_str(("file://" + input).c_str()) + ".jpeg";
+        EXPECT_EQ(exists(cached), ladder != nullptr);
+        unlink("out");
+    }
+    const Ref<GdkPixbuf> upright = adopt(gdk_pixbuf_new_from_file(
+        home_path(".thumbnails/1920x1080/" +
+                  vek_str_get_md5_str(("file://" + home_path("photo.jpg")).c_str()) + ".jpeg")
+            .c_str(),
+        nullptr));
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(gdk_pixbuf_get_width(upright.get()), 810);
+    // A quarter turn clockwise brings the red top left corner to the top right.
+    EXPECT_EQ(colour_at(upright.get(), 700, 100), 'r');
+    EXPECT_EQ(colour_at(upright.get(), 100, 100), 'b');
 }
 
 TEST(PixbufThumbnailer, WrongArgumentsAreRefusedBeforeAnythingIsRead)
@@ -103,12 +149,17 @@ TEST(PixbufThumbnailer, AnImageThatCannotBeReadOrWrittenFailsWithOneLine)
         EXPECT_FALSE(exists("out"));
     }
 
-    const std::string input = write_file("in.png", encode(solid_image(300, 200, 0).get(), "png"));
-    const std::string output = home_path("no/such/folder/out.png");
-    outcome = run_thumbnailer({"128", input, output});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_THAT(outcome.errors,
-                StartsWith(prefix + "Failed to write PNG thumb of size 128x85 (aim was 128x128) in file " +
-                           output + " generated from file " + input + ": "));
-    EXPECT_THAT(outcome.errors, HasSubstr("No such file or directory"));
+    // A photograph goes the same way when its thumbnail cannot be written.
+    for (const char* format : {"png", "jpeg"}) {
+        const std::string input =
+            write_file(std::string("in.") + format, encode(solid_image(300, 200, 0).get(), format));
+        const std::string output = home_path("no/such/folder/out.png");
+        outcome = run_thumbnailer({"128", input, output});
+        EXPECT_EQ(outcome.status, 1) << format;
+        EXPECT_THAT(outcome.errors,
+                    StartsWith(prefix +
+                               "Failed to write PNG thumb of size 128x85 (aim was 128x128) in file " +
+                               output + " generated from file " + input + ": "));
+        EXPECT_THAT(outcome.errors, HasSubstr("No such file or directory"));
+    }
 }

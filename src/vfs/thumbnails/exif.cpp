@@ -340,6 +340,7 @@ bool _korvel_vfs_jpeg_read_image_info(const char* path, std::span<guint8> buffer
     if (info.bits_per_sample == 0)
         info.bits_per_sample = 8;
 
-    std::memcpy(buffer.data(), &info, std::min(buffer.size(), sizeof info));
+    if (!buffer.empty())
+        std::memcpy(buffer.data(), &info, std::min(buffer.size(), sizeof info));
     return info.width > 0 && info.height > 0;
 }

@@ -91,8 +91,9 @@ static bool write_with_meta(const char* path, std::string_view jpeg, const char*
         set_insert_error(error);
         return false;
     }
-    // A thumbnail can be made again, so it need not wait for the disk.
-    if (const auto failure = replace_file(path, *content, {.durable = false})) {
+    // A thumbnail shows what its file holds, so it is the user's alone; it can be made again, so it need
+    // not wait for the disk.
+    if (const auto failure = replace_file(path, *content, {.mode = 0600, .durable = false})) {
         set_errno_error(error, failure->errnum);
         return false;
     }
