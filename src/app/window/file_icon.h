@@ -1,4 +1,5 @@
-// A file's icon from the icon theme of a screen, for the window's menus and entries. Main thread only.
+// A file's icon from the icon factory of a screen's theme, for the window's menus and entries. Main thread
+// only.
 #pragma once
 
 #include "app/core/model/file.h"

@@ -1,5 +1,6 @@
 #include "app/window/location/location_entry.h"
 
+#include "app/core/icons/icon_factory.h"
 #include "app/core/toolkit.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_entry.h"
@@ -7,7 +8,6 @@
 #include "base/signal.h"
 #include "extensions/file_info.h"
 #include "widgets/binding.h"
-#include "widgets/icon_names.h"
 
 #include <gdk/gdkkeysyms.h>
 
@@ -177,7 +177,9 @@ static GtkWidget* shortcut_item(const Shortcut& shortcut, GdkScreen* screen, int
         item = gtk_image_menu_item_new_with_label(korvel_vfs_volume_get_name(shortcut.volume.get()));
         GtkIconTheme* theme = gtk_icon_theme_get_for_screen(screen);
         const char* name = korvel_vfs_volume_lookup_icon_name(shortcut.volume.get(), theme);
-        if (const Ref<GdkPixbuf> icon = vek_icon_theme_load_icon(theme, name, icon_size))
+        const Ref<KorvelIconFactory> factory = korvel_icon_factory_get_for_icon_theme(theme);
+        if (const Ref<GdkPixbuf> icon = korvel_icon_factory_load_icon(factory.get(), name, icon_size,
+                                                                      KORVEL_FILE_ICON_STATE_DEFAULT, false))
             gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), gtk_image_new_from_pixbuf(icon.get()));
     } else {
         item = korvel_file_menu_item_new(shortcut.file.get(), screen, icon_size);

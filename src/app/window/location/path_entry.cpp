@@ -11,12 +11,10 @@
 #include "base/signal.h"
 #include "base/source.h"
 #include "vfs/files/utils.h"
-#include "widgets/icon_names.h"
 
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -53,13 +51,11 @@ struct KorvelPathEntry {
         std::vector<Candidate> candidates;
         bool candidates_stale = true;
         GtkEntryCompletion* completion = nullptr;
-        // The drop-down list measures every row, so its icons come from what the listing knew of each
-        // file's type, one image per name.
-        std::unordered_map<std::string, Ref<GdkPixbuf>> match_icons;
         // What the drop-down list was last filled for.
         KorvelFile* matched_folder = nullptr;
         std::optional<std::string> matched_prefix;
 
+        // Keeps the shared settings loaded while the entry lives.
         Ref<KorvelPreferences> preferences = korvel_preferences_get();
     } state;
 };
@@ -76,8 +72,8 @@ enum Signal { DELETE_SLASH_WORD, DELETE_ATOM, DELETE_LINE_TO, POPUP_FOLDER_MENU,
 guint signals[N_SIGNALS];
 GtkEditableClass* parent_editable = nullptr;
 
-constexpr int completion_icon_size = 16;
 constexpr int least_drag_icon_size = 24;
+constexpr int least_column_width = 64;
 
 } // namespace
 
@@ -366,28 +362,18 @@ static gboolean match_selected(KorvelPathEntry* entry, GtkTreeModel* model, GtkT
     return TRUE;
 }
 
-static GdkPixbuf* match_icon(KorvelPathEntry* entry, KorvelFile* file)
-{
-    KorvelVfsMimeInfo* mime_info = korvel_file_get_info(file)->mime_info.get();
-    if (!mime_info)
-        return nullptr;
-    GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(entry)));
-    const std::string name = korvel_vfs_mime_info_lookup_icon_name(mime_info, theme);
-    auto [icon, added] = entry->state.match_icons.try_emplace(name);
-    if (added)
-        icon->second =
-            vek_icon_theme_load_icon(theme, name.c_str(), completion_icon_size, GTK_ICON_LOOKUP_USE_BUILTIN);
-    return icon->second.get();
-}
-
 static void set_match_icon(GtkCellLayout*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter,
                            gpointer data)
 {
     KorvelFile* file = nullptr;
     gtk_tree_model_get(model, iter, MATCH_FILE, &file, -1);
-    g_object_set(cell, "pixbuf", file ? match_icon(KORVEL_PATH_ENTRY(data), file) : nullptr, nullptr);
-    if (file)
+    Ref<GdkPixbuf> icon;
+    if (file) {
+        icon =
+            korvel_file_load_icon(file, gtk_widget_get_screen(GTK_WIDGET(data)), KORVEL_ICON_SIZE_SMALLEST);
         g_object_unref(file);
+    }
+    g_object_set(cell, "pixbuf", icon.get(), nullptr);
 }
 
 static void collect_tree_views(GtkWidget* widget, gpointer views)
@@ -408,8 +394,9 @@ static bool shows_cell(GtkTreeView* view, GtkCellRenderer* cell)
     return std::find(cells.begin(), cells.end(), cell) != cells.end();
 }
 
-// The toolkit's list of completions measures every row before it rests unless its rows are all of one
-// height, which they are here. Its tree view is private, in the popup window that the completion made.
+// The toolkit's list of completions measures every row, and so asks for every icon, before it rests unless
+// its rows are all of one height, which they are here. Its tree view is private, in the popup window that the
+// completion made.
 static void fix_row_height(GtkCellRenderer* cell, std::span<GtkWidget* const> earlier_toplevels)
 {
     for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
@@ -423,7 +410,9 @@ static void fix_row_height(GtkCellRenderer* cell, std::span<GtkWidget* const> ea
                 continue;
             for (GtkTreeViewColumn* column :
                  take_list_items<GtkTreeViewColumn>(gtk_tree_view_get_columns(view))) {
+                // Room for the icon at least, until the column fills the popup's width.
                 gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+                gtk_tree_view_column_set_fixed_width(column, least_column_width);
                 gtk_tree_view_column_set_expand(column, TRUE);
             }
             gtk_tree_view_set_fixed_height_mode(view, TRUE);
@@ -691,7 +680,6 @@ static void drag_data_get(GtkWidget* widget, GdkDragContext* context, GtkSelecti
 static void style_set(GtkWidget* widget, GtkStyle* previous)
 {
     GTK_WIDGET_CLASS(parent_class<KorvelPathEntry>)->style_set(widget, previous);
-    KORVEL_PATH_ENTRY(widget)->state.match_icons.clear();
     update_icon(KORVEL_PATH_ENTRY(widget));
 }
 
