@@ -1,0 +1,97 @@
+#include "app/views/list_model_order.h"
+
+#include "app/core/model/file.h"
+
+#include <cstring>
+
+bool list_model_column_needs_stat(KorvelColumn column)
+{
+    switch (column) {
+    case KORVEL_COLUMN_NAME:
+    case KORVEL_COLUMN_FILE_NAME:
+    case KORVEL_COLUMN_NONE:
+        return false;
+    default:
+        return list_model_column_sorts(column);
+    }
+}
+
+bool list_model_column_sorts(KorvelColumn column)
+{
+    return column != KORVEL_COLUMN_FILE && column != KORVEL_COLUMN_METAINFO && column >= 0 &&
+           column <= KORVEL_COLUMN_METAINFO;
+}
+
+template <typename T>
+static int three_way(T a, T b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+static const char* mime_name(const KorvelVfsInfo* info)
+{
+    return info->mime_info ? korvel_vfs_mime_info_get_name(info->mime_info.get()) : "";
+}
+
+static const char* mime_comment(const KorvelVfsInfo* info)
+{
+    return info->mime_info ? korvel_vfs_mime_info_get_comment(info->mime_info.get()) : "";
+}
+
+static int compare_file_names(KorvelFile* a, KorvelFile* b, bool case_sensitive)
+{
+    const char* name_a = korvel_vfs_path_get_name(korvel_file_get_path(a));
+    const char* name_b = korvel_vfs_path_get_name(korvel_file_get_path(b));
+    return case_sensitive ? std::strcmp(name_a, name_b) : g_ascii_strcasecmp(name_a, name_b);
+}
+
+// The column's own key, without the names that break its ties.
+static int compare_keys(KorvelColumn column, const KorvelVfsInfo* a, const KorvelVfsInfo* b)
+{
+    switch (column) {
+    case KORVEL_COLUMN_TYPE:
+        return g_ascii_strcasecmp(mime_comment(a), mime_comment(b));
+    case KORVEL_COLUMN_MIME_TYPE:
+        return g_ascii_strcasecmp(mime_name(a), mime_name(b));
+    case KORVEL_COLUMN_SIZE:
+        return three_way(a->size, b->size);
+    case KORVEL_COLUMN_PERMISSIONS:
+        return three_way(a->mode & 07777u, b->mode & 07777u);
+    case KORVEL_COLUMN_OWNER:
+        return three_way(a->uid, b->uid);
+    case KORVEL_COLUMN_GROUP:
+        return three_way(a->gid, b->gid);
+    case KORVEL_COLUMN_DATE_MODIFIED:
+        return three_way(a->mtime, b->mtime);
+    case KORVEL_COLUMN_DATE_ACCESSED:
+        return three_way(a->atime, b->atime);
+    default:
+        return 0;
+    }
+}
+
+static int compare_by_column(const ListModelOrder& order, KorvelFile* a, KorvelFile* b)
+{
+    switch (order.column) {
+    case KORVEL_COLUMN_NONE:
+        return 0;
+    case KORVEL_COLUMN_NAME:
+        return korvel_file_compare_by_name(a, b, order.case_sensitive);
+    case KORVEL_COLUMN_FILE_NAME:
+        return compare_file_names(a, b, order.case_sensitive);
+    default:
+        if (const int result = compare_keys(order.column, korvel_file_get_info(a), korvel_file_get_info(b)))
+            return result;
+        return korvel_file_compare_by_name(a, b, order.case_sensitive);
+    }
+}
+
+int list_model_compare(const ListModelOrder& order, KorvelFile* a, KorvelFile* b)
+{
+    if (order.folders_first) {
+        const bool folder_a = korvel_file_is_directory_cached(a);
+        if (folder_a != korvel_file_is_directory_cached(b))
+            return folder_a ? -1 : 1;
+    }
+    return order.sign * compare_by_column(order, a, b);
+}

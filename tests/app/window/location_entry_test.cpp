@@ -1,0 +1,176 @@
+#include "app/window/location/location_entry.h"
+
+#include "app/core/model/value_transforms.h"
+#include "app/core/model_fixture.h"
+#include "app/window/location/location_dialog.h"
+#include "app/window/location/path_entry.h"
+#include "base/property.h"
+#include "base/signal.h"
+#include "support/display.h"
+#include "support/wait.h"
+#include "support/widgets.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+class LocationEntry : public ModelTest {
+protected:
+    LocationEntry()
+    {
+        korvel_g_value_register_transforms();
+        start_toolkit();
+        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window), 500, -1);
+        entry = korvel_location_entry_new();
+        GtkWidget* box = gtk_vbox_new(FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+        // Something else to hold the focus at first.
+        gtk_box_pack_start(GTK_BOX(box), gtk_button_new_with_label("Other"), FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(window), box);
+        path_entry = find_widgets(entry, KORVEL_TYPE_PATH_ENTRY).at(0);
+        requests = connect_signal(entry, "change-directory",
+                                  [this](KorvelFile* folder) { requested.push_back(folder); });
+    }
+    ~LocationEntry() override { gtk_widget_destroy(window); }
+
+    void show_folder(const std::string& path)
+    {
+        folder = file_of(path);
+        g_object_set(entry, "current-directory", folder.get(), nullptr);
+        show_and_focus(window);
+    }
+
+    std::string text() { return gtk_entry_get_text(GTK_ENTRY(path_entry)); }
+    bool all_selected()
+    {
+        int start = 0;
+        int end = 0;
+        return gtk_editable_get_selection_bounds(GTK_EDITABLE(path_entry), &start, &end) && start == 0 &&
+               end == int(g_utf8_strlen(text().c_str(), -1));
+    }
+    int position() { return gtk_editable_get_position(GTK_EDITABLE(path_entry)); }
+    bool accept_focus(const char* initial_text)
+    {
+        return korvel_location_bar_accept_focus(KORVEL_LOCATION_BAR(entry), initial_text);
+    }
+
+    GtkWidget* window;
+    GtkWidget* entry;
+    GtkWidget* path_entry;
+    Ref<KorvelFile> folder;
+    std::vector<KorvelFile*> requested;
+    Connection requests;
+};
+
+TEST_F(LocationEntry, ShowsItsFolderAndKeepsNoSelection)
+{
+    show_folder(make_folder("shown"));
+    EXPECT_EQ(text(), home_path("shown/"));
+    EXPECT_EQ(get_property<Ref<KorvelFile>>(entry, "current-directory"), folder);
+    EXPECT_EQ(get_property<GList*>(entry, "selected-files"), nullptr);
+    EXPECT_EQ(get_property<GtkUIManager*>(entry, "ui-manager"), nullptr);
+    save_screenshot("location-entry");
+}
+
+TEST_F(LocationEntry, TakesTheFocusWithOrWithoutText)
+{
+    show_folder(make_folder("focus"));
+    EXPECT_TRUE(accept_focus(nullptr));
+    EXPECT_TRUE(gtk_widget_has_focus(path_entry));
+    EXPECT_TRUE(all_selected());
+
+    EXPECT_TRUE(accept_focus("typed"));
+    EXPECT_EQ(text(), "typed");
+    EXPECT_EQ(position(), 5);
+}
+
+TEST_F(LocationEntry, EscapeRestoresTheFolder)
+{
+    show_folder(make_folder("restore"));
+    ASSERT_TRUE(accept_focus("/somewhere/else"));
+    press_keys("Escape");
+    EXPECT_EQ(text(), home_path("restore/"));
+    EXPECT_TRUE(all_selected());
+    EXPECT_THAT(requested, IsEmpty());
+}
+
+TEST_F(LocationEntry, EnterGoesToATypedFolderAndResetsAfterAFile)
+{
+    show_folder(make_folder("start"));
+    make_folder("target");
+    write_file("start/readme.txt");
+
+    ASSERT_TRUE(accept_focus(home_path("target/").c_str()));
+    press_keys("Return");
+    EXPECT_THAT(requested, ElementsAre(file_of(home_path("target")).get()));
+    EXPECT_TRUE(gtk_widget_has_focus(path_entry));
+    EXPECT_EQ(position(), int(text().size()));
+
+    requested.clear();
+    ASSERT_TRUE(accept_focus(home_path("start/readme.txt").c_str()));
+    press_keys("Return");
+    EXPECT_THAT(requested, IsEmpty());
+    EXPECT_EQ(text(), home_path("start/"));
+
+    // A text that names nothing is left for the user to mend.
+    ASSERT_TRUE(accept_focus(home_path("start/missing").c_str()));
+    press_keys("Return");
+    EXPECT_THAT(requested, IsEmpty());
+    EXPECT_EQ(text(), home_path("start/missing"));
+}
+
+TEST_F(LocationEntry, PassesOnTheRequestForTheFolderMenu)
+{
+    show_folder(make_folder("menu"));
+    int menus = 0;
+    const Connection popup = connect_signal(entry, "popup-folder-menu", [&] { ++menus; });
+    g_signal_emit_by_name(path_entry, "popup-folder-menu");
+    EXPECT_EQ(menus, 1);
+}
+
+class LocationDialog : public ModelTest {
+protected:
+    LocationDialog()
+    {
+        korvel_g_value_register_transforms();
+        start_toolkit();
+    }
+};
+
+TEST_F(LocationDialog, OpensOnlyWhatExists)
+{
+    make_folder("existing");
+    GtkWidget* dialog = korvel_location_dialog_new();
+    korvel_location_dialog_set_selected_file(KORVEL_LOCATION_DIALOG(dialog), file_of(home_path()).get());
+    show_and_focus(dialog);
+    GtkWidget* open = GTK_WIDGET(find_button(dialog, "Open"));
+    GtkWidget* entry = find_widgets(dialog, KORVEL_TYPE_PATH_ENTRY).at(0);
+    EXPECT_TRUE(gtk_widget_is_sensitive(open));
+    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(dialog))), "Open Location");
+    EXPECT_THAT(label_texts(dialog), testing::Contains("Location:"));
+
+    gtk_widget_grab_focus(entry);
+    gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+    type_text("nothing-here");
+    run_pending();
+    EXPECT_FALSE(gtk_widget_is_sensitive(open));
+    EXPECT_EQ(korvel_location_dialog_get_selected_file(KORVEL_LOCATION_DIALOG(dialog)), nullptr);
+    save_screenshot("location-dialog");
+
+    gtk_entry_set_text(GTK_ENTRY(entry), "~/existing");
+    EXPECT_TRUE(gtk_widget_is_sensitive(open));
+    int response = GTK_RESPONSE_NONE;
+    const Connection responded = connect_signal(dialog, "response", [&](int id) { response = id; });
+    gtk_widget_grab_focus(entry);
+    press_keys("Return");
+    EXPECT_EQ(response, GTK_RESPONSE_ACCEPT);
+    EXPECT_EQ(korvel_location_dialog_get_selected_file(KORVEL_LOCATION_DIALOG(dialog)),
+              file_of(home_path("existing")).get());
+    gtk_widget_destroy(dialog);
+}
+
+} // namespace
