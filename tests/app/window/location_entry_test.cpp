@@ -4,8 +4,11 @@
 #include "app/core/model_fixture.h"
 #include "app/window/location/location_dialog.h"
 #include "app/window/location/path_entry.h"
+#include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
+#include "base/source.h"
+#include "base/text.h"
 #include "support/display.h"
 #include "support/wait.h"
 #include "support/widgets.h"
@@ -130,6 +133,32 @@ TEST_F(LocationEntry, PassesOnTheRequestForTheFolderMenu)
     const Connection popup = connect_signal(entry, "popup-folder-menu", [&] { ++menus; });
     g_signal_emit_by_name(path_entry, "popup-folder-menu");
     EXPECT_EQ(menus, 1);
+}
+
+TEST_F(LocationEntry, TheDropDownListsTheShortcutsAndGoesToTheChosenOne)
+{
+    show_folder(make_folder("Start"));
+    const std::string bookmarked = make_folder("Bookmarked place");
+    write_file(".gtk-bookmarks", take_string(g_filename_to_uri(bookmarked.c_str(), nullptr, nullptr)) + "\n");
+    std::string chosen;
+    const Connection chosen_folder = connect_signal(entry, "change-directory", [&](KorvelFile* folder) {
+        chosen = korvel_vfs_path_dup_string(korvel_file_get_path(folder));
+    });
+    std::vector<std::string> items;
+    const Source choose = Source::timeout(20, [&] {
+        for (GtkWidget* menu : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+            if (gtk_widget_get_mapped(menu) && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(menu)))) {
+                items = label_texts(gtk_bin_get_child(GTK_BIN(menu)));
+                press_keys("End Return");
+                return false;
+            }
+        }
+        return true;
+    });
+    GtkButton* button = GTK_BUTTON(find_widgets(entry, GTK_TYPE_TOGGLE_BUTTON).at(0));
+    gtk_button_clicked(button);
+    EXPECT_THAT(items, testing::Contains("Bookmarked place"));
+    EXPECT_EQ(chosen, bookmarked);
 }
 
 class LocationDialog : public ModelTest {

@@ -1,6 +1,7 @@
 #include "app/window/location/location_entry.h"
 
 #include "app/core/icons/icon_factory.h"
+#include "app/core/model/shortcuts_model.h"
 #include "app/core/toolkit.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_entry.h"
@@ -258,7 +259,19 @@ static void run_menu(KorvelLocationEntry* entry, std::span<const Shortcut> short
 // The rows of the shared shortcuts model.
 static void open_menu(KorvelLocationEntry* entry)
 {
-    run_menu(entry, {});
+    const Ref<KorvelShortcutsModel> shortcuts = korvel_shortcuts_model_get_default();
+    GtkTreeModel* model = GTK_TREE_MODEL(shortcuts.get());
+    std::vector<Shortcut> rows;
+    GtkTreeIter iter;
+    for (bool valid = gtk_tree_model_get_iter_first(model, &iter); valid;
+         valid = gtk_tree_model_iter_next(model, &iter)) {
+        KorvelFile* file = nullptr;
+        KorvelVfsVolume* volume = nullptr;
+        gtk_tree_model_get(model, &iter, KORVEL_SHORTCUTS_MODEL_COLUMN_FILE, &file,
+                           KORVEL_SHORTCUTS_MODEL_COLUMN_VOLUME, &volume, -1);
+        rows.push_back({adopt(file), adopt(volume)});
+    }
+    run_menu(entry, rows);
 }
 
 // ---- The class
