@@ -21,7 +21,7 @@
 namespace {
 
 // The node of each file's row, in a table that keeps its keys and values in arrays: for a folder of 100,000
-// files that takes less than half of what a table of linked entries takes.
+// files that takes about half of what a table of linked entries takes.
 class RowIndex {
 public:
     GSequenceIter* find(KorvelFile* file) const
@@ -56,8 +56,8 @@ struct KorvelListModel {
         ListModelOrder order;
         KorvelDateStyle date_style = KORVEL_DATE_STYLE_SIMPLE;
         bool show_hidden = false;
-        // Tells our iterators from those of other models.
-        gint stamp = static_cast<gint>(g_random_int());
+        // Tells our iterators from those of other models, and from those that walked past the last row.
+        gint stamp = static_cast<gint>(g_random_int() | 1);
     } state;
 };
 

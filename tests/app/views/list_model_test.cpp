@@ -237,6 +237,9 @@ TEST_F(ListModel, FollowsAnotherProcessInOrderAndItsSignalsReplayToTheSameRows)
     open(home_path("busy"));
     sort_by(KORVEL_COLUMN_NAME);
     const Replay replay(model.get());
+    // A view that follows the signals too: it complains of any that does not fit its rows.
+    start_toolkit();
+    const Ref<GtkWidget> view = sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(model.get())));
 
     // Creations, renames (also into and out of hiding) and deletions, in an order that is the same each run.
     std::mt19937 random(7);
