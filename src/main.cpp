@@ -9,6 +9,7 @@
 #include "util/locale.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
+#include "vfs/programs/cleaner.h"
 #include "vfs/thumbnails/font_thumbnailer.h"
 #include "vfs/thumbnails/pixbuf_thumbnailer.h"
 #include "widgets/library.h"
@@ -53,6 +54,7 @@ static const GOptionEntry option_entries[] = {
 };
 
 static const InternalCommandEntry internal_commands[] = {
+    {korvel_vfs_mime_cleaner_command, bravolen_vfs_mime_cleaner_1},
     {korvel_vfs_pixbuf_thumbnailer_name, korvel_vfs_pixbuf_thumbnailer_main},
     {korvel_vfs_font_thumbnailer_name, korvel_vfs_font_thumbnailer_main},
 };

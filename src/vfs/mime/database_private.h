@@ -6,8 +6,12 @@
 #include "vfs/mime/provider.h"
 #include "vfs/mime/tables.h"
 
+#include <memory>
 #include <mutex>
 #include <string_view>
+
+// The applications and defaults of the data folders, which vfs/mime/applications.cpp keeps.
+struct KorvelVfsMimeApplicationsState;
 
 struct KorvelVfsMimeFolder {
     std::string path;
@@ -32,6 +36,8 @@ struct KorvelVfsMimeDatabase {
         std::string stop_characters;
         Ref<KorvelVfsMimeInfo> octet_stream_info;
         Ref<KorvelVfsMimeInfo> text_info;
+        // Made on the first question about applications.
+        std::shared_ptr<KorvelVfsMimeApplicationsState> applications;
     } state;
 };
 

@@ -1,10 +1,12 @@
 #include "app/core/model/file.h"
 
 #include "app/core/model/file_monitor.h"
+#include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
 #include "base/text.h"
 #include "model_fixture.h"
+#include "support/display.h"
 #include "support/unprivileged.h"
 #include "support/wait.h"
 
@@ -148,59 +150,6 @@ TEST_F(File, LinkIsReadAgainOnlyOnceItsRecordIsASecondOld)
     make_link("link", "long");
     EXPECT_EQ(korvel_file_get_size_string(file.get()), "1 B");
     EXPECT_TRUE(wait_until([&] { return korvel_file_get_size_string(file.get()) == "5 B"; }));
-}
-
-TEST_F(File, ComparesNamesAsPeopleCount)
-{
-    const struct {
-        const char* a;
-        const char* b;
-        bool case_sensitive;
-        int expected;
-    } cases[] = {
-        {"file9", "file10", true, -1},
-        {"a2b", "a12b", true, -1},
-        {"a01", "a1", true, 1},
-        {"a001", "a01", true, 1},
-        {"a100", "a1000", true, -1},
-        {"a1000", "a100", true, 1},
-        {"x99999999999999999999999", "x100000000000000000000000", true, -1},
-        {"v1.10", "v1.9", true, 1},
-        {"same", "same", true, 0},
-        {"abc", "abcd", true, -1},
-        {"README", "readme", false, 0},
-        {"README", "readme", true, -1},
-        {"Zebra", "apple", false, 1},
-        {"a1b", "a12", true, -1},
-        {"1", "a", true, -1},
-    };
-    for (const auto& each : cases) {
-        const int order = korvel_file_compare_names(each.a, each.b, each.case_sensitive);
-        EXPECT_EQ((order > 0) - (order < 0), each.expected) << each.a << " against " << each.b;
-    }
-}
-
-// A sort trusts its comparison: any two names must have one order, and any three a consistent one.
-TEST_F(File, NameOrderIsAnOrder)
-{
-    const std::vector<const char*> names = {"a",     "a0", "a00", "a01", "a1",  "a1b", "a10", "a100",
-                                            "a1000", "a9", "A2",  "b",   "B10", "ä3",  "é",   "e",
-                                            "z",     "01", "1",   "10x", "10",  "a 2", "a-2", "a.10"};
-    for (const bool case_sensitive : {true, false}) {
-        const auto compare = [&](const char* a, const char* b) {
-            return korvel_file_compare_names(a, b, case_sensitive);
-        };
-        for (const char* a : names) {
-            for (const char* b : names) {
-                EXPECT_EQ(compare(a, b) > 0, compare(b, a) < 0) << a << " and " << b;
-                for (const char* c : names) {
-                    if (compare(a, b) < 0 && compare(b, c) < 0) {
-                        EXPECT_LT(compare(a, c), 0) << a << " < " << b << " < " << c;
-                    }
-                }
-            }
-        }
-    }
 }
 
 TEST_F(File, RenamedMovesInTheTableAndKeepsItsWatch)
@@ -446,4 +395,93 @@ TEST_F(File, KnowsTheDesktopFolderAndLaunchers)
         file_of(write_file("editor.desktop", "[Desktop Entry]\nType=Application\nName=Editor\nExec=true\n"));
     EXPECT_TRUE(korvel_file_is_desktop_file(launcher.get()));
     EXPECT_FALSE(korvel_file_is_desktop_file(file_of(write_file(".directory", "[Desktop Entry]\n")).get()));
+}
+
+namespace {
+
+// A type of the test's own with a parent, an unrelated one, and applications that claim them.
+class FileApplications : public testing::Test {
+protected:
+    FileApplications()
+    {
+        write_file(".local/share/mime/globs", "application/x-child:*.child\napplication/x-other:*.other\n");
+        write_file(".local/share/mime/subclasses", "application/x-child application/x-parent\n");
+        for (const char* id : {"child.desktop", "both.desktop", "other.desktop"})
+            write_file(std::string(".local/share/applications/") + id,
+                       std::string("[Desktop Entry]\nName=") + id + "\nExec=true " + id + "\n");
+        write_file(".local/share/applications/mimeinfo.cache",
+                   "[MIME Cache]\n"
+                   "application/x-child=child.desktop;\n"
+                   "application/x-parent=both.desktop;\n"
+                   "application/x-other=other.desktop;both.desktop;\n");
+        korvel_vfs_init();
+    }
+    ~FileApplications() override { korvel_vfs_shutdown(); }
+
+    static std::vector<std::string> ids(const std::vector<std::string>& names)
+    {
+        std::vector<Ref<KorvelFile>> files;
+        for (const std::string& name : names)
+            files.push_back(korvel_file_get_for_path(
+                korvel_vfs_path_new(write_file(name).c_str(), nullptr).get(), nullptr));
+        std::vector<std::string> result;
+        for (const auto& found : korvel_file_list_get_applications(borrow_list(files).get()))
+            result.push_back(korvel_vfs_mime_application_get_desktop_id(found.get()));
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(FileApplications, AreThoseThatOpenEveryFileInTheFirstFilesOrder)
+{
+    EXPECT_THAT(ids({"a.child", "b.child"}), ElementsAre("child.desktop", "both.desktop")) << "parents count";
+    EXPECT_THAT(ids({"a.child", "c.other"}), ElementsAre("both.desktop"));
+    EXPECT_THAT(ids({"c.other", "a.child"}), ElementsAre("both.desktop"));
+    EXPECT_THAT(ids({"a.child", "unknown.none"}), IsEmpty());
+    EXPECT_THAT(ids({}), IsEmpty());
+}
+
+TEST_F(File, ComparesByDisplayName)
+{
+    const Ref<KorvelFile> nine = file_of(write_file("track 9.ogg"));
+    const Ref<KorvelFile> ten = file_of(write_file("Track 10.ogg"));
+    EXPECT_LT(korvel_file_compare_by_name(nine.get(), ten.get(), false), 0);
+    EXPECT_GT(korvel_file_compare_by_name(nine.get(), ten.get(), true), 0) << "capitals first";
+}
+
+TEST_F(File, IconNamesComeFromThePlaceTheProgramAndTheType)
+{
+    // The theme knows the icons by today's names; the file asks by the traditional ones.
+    for (const char* icon : {"user-home", "user-desktop", "folder", "folder-drag-accept", "tool"}) {
+        const Ref<GdkPixbuf> square = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, true, 8, 48, 48));
+        gdk_pixbuf_fill(square.get(), 0x336699ff);
+        make_folder(".icons/hicolor/48x48/apps");
+        ASSERT_TRUE(gdk_pixbuf_save(
+            square.get(), home_path(std::string(".icons/hicolor/48x48/apps/") + icon + ".png").c_str(), "png",
+            nullptr, nullptr));
+    }
+    start_toolkit();
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    const auto icon = [&](const std::string& path,
+                          KorvelFileIconState state = KORVEL_FILE_ICON_STATE_DEFAULT) {
+        return korvel_file_get_icon_name(file_of(path).get(), state, theme);
+    };
+    EXPECT_EQ(icon(home_path()), "gnome-fs-home");
+    EXPECT_EQ(icon(make_folder(g_get_user_special_dir(G_USER_DIRECTORY_DESKTOP))), "gnome-fs-desktop");
+    EXPECT_EQ(icon(make_folder("docs")), "gnome-fs-directory");
+    EXPECT_EQ(icon(home_path("docs"), KORVEL_FILE_ICON_STATE_DROP), "gnome-fs-directory-accept");
+    EXPECT_EQ(icon(home_path("docs"), KORVEL_FILE_ICON_STATE_OPEN), "gnome-fs-directory-accept");
+    EXPECT_EQ(icon(write_script("bin/tool", "true")), "tool") << "a program with an icon of its own";
+    EXPECT_NE(icon(write_file("lib/tool", "#!/bin/sh\n", 0644)), "tool") << "not executable";
+}
+
+TEST_F(File, AssumedToBeAFolderOnlyWhenItsTypeIsUnsure)
+{
+    const Ref<KorvelFile> dangling = file_of(make_link("dangling", "nowhere"));
+    const Ref<KorvelFile> plain = file_of(write_file("plain"));
+    korvel_file_assume_directory(dangling.get());
+    korvel_file_assume_directory(plain.get());
+    EXPECT_TRUE(korvel_file_is_directory_cached(dangling.get()));
+    EXPECT_FALSE(korvel_file_is_directory_cached(plain.get()));
 }

@@ -197,3 +197,20 @@ TEST_F(Folder, FollowsAnotherProgramsCreationsRenamesAndDeletions)
     EXPECT_TRUE(wait_until([&] { return names(folder.get()) == on_disk(box); }))
         << testing::PrintToString(names(folder.get())) << " against " << testing::PrintToString(on_disk(box));
 }
+
+TEST_F(Folder, TakesAFileMadeAgainUnderAnOldNameForWhatItIsNow)
+{
+    write_file("again/thing", "12345");
+    const Ref<KorvelFolder> folder = open(home_path("again"));
+    // Something, such as a clipboard, still holds the file when it goes.
+    const Ref<KorvelFile> held = file_of(home_path("again/thing"));
+    EXPECT_EQ(korvel_file_get_size_string(held.get()), "5 B");
+    ASSERT_EQ(unlink(home_path("again/thing").c_str()), 0);
+    EXPECT_TRUE(wait_until([&] { return names(folder.get()).empty(); }));
+
+    make_folder("again/thing");
+    EXPECT_TRUE(wait_until([&] { return names(folder.get()).contains("thing"); }));
+    const auto& files = korvel_folder_get_files(folder.get());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(korvel_file_is_directory(files.begin()->first));
+}

@@ -9,14 +9,32 @@
 #include "base/text.h"
 #include "vfs/files/monitor.h"
 #include "vfs/files/utils.h"
+#include "vfs/mime/applications.h"
 #include "vfs/mime/database.h"
 #include "widgets/icon_names.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include <unistd.h>
+
+namespace {
+
+// What only some files need, made on first use: a folder of many files holds few of these.
+struct Extras {
+    Ref<KorvelMetafile> metafile;
+    // The user's emblems, once read from the metadata store.
+    std::optional<std::vector<std::string>> emblems;
+    std::optional<KorvelFileImageMetaData> image;
+
+    int watch_count = 0;
+    Ref<KorvelVfsMonitor> vfs_monitor;
+    KorvelVfsMonitorHandle* watch = nullptr;
+};
+
+} // namespace
 
 struct KorvelFile {
     GObject parent;
@@ -29,14 +47,7 @@ struct KorvelFile {
         KorvelFileThumbState thumb_state = KORVEL_FILE_THUMB_STATE_UNKNOWN;
         // Guards against emitting "destroy" from within its own emission.
         bool destroying = false;
-        Ref<KorvelMetafile> metafile;
-        // The user's emblems, once read from the metadata store.
-        std::optional<std::vector<std::string>> emblems;
-        std::optional<KorvelFileImageMetaData> image;
-
-        int watch_count = 0;
-        Ref<KorvelVfsMonitor> vfs_monitor;
-        KorvelVfsMonitorHandle* watch = nullptr;
+        std::unique_ptr<Extras> extras;
     } state;
 };
 
@@ -143,9 +154,19 @@ static void korvel_file_dispose(GObject* object)
     G_OBJECT_CLASS(parent_class<KorvelFile>)->dispose(object);
 }
 
+static Extras& extras(KorvelFile* file)
+{
+    auto& extras = file->state.extras;
+    if (!extras)
+        extras = std::make_unique<Extras>();
+    return *extras;
+}
+
 static void remove_watch(KorvelFile* file)
 {
-    auto& state = file->state;
+    if (!file->state.extras)
+        return;
+    Extras& state = *file->state.extras;
     if (state.watch)
         korvel_vfs_monitor_remove(state.vfs_monitor.get(), std::exchange(state.watch, nullptr));
     state.vfs_monitor.reset();
@@ -154,6 +175,7 @@ static void remove_watch(KorvelFile* file)
 static void korvel_file_finalize(GObject* object)
 {
     KorvelFile* file = KORVEL_FILE(object);
+    // Kept through a destroy, which a file that is made again outlives.
     remove_watch(file);
     // A newer file may have taken the path meanwhile; its entry stays.
     FileTable& table = file_table();
@@ -466,7 +488,8 @@ std::string korvel_file_get_meta_info_string(KorvelFile* file)
 {
     g_return_val_if_fail(KORVEL_IS_FILE(file), std::string());
     std::vector<std::string> parts;
-    if (const auto& image = file->state.image; image && image->valid && image->width > 0 && image->height > 0)
+    const std::optional<KorvelFileImageMetaData> image = korvel_file_get_image_meta_data(file);
+    if (image && image->valid && image->width > 0 && image->height > 0)
         parts.push_back(strprintf("%dx%d", image->width, image->height));
     // A listing's record knows no size, and this is asked for while drawing: it does not read the file.
     if (!has_flag(file, KORVEL_VFS_FILE_FLAGS_TYPE_HINT))
@@ -571,7 +594,7 @@ static void on_watch_event(KorvelVfsMonitor*, KorvelVfsMonitorHandle*, KorvelVfs
 
 static void add_watch(KorvelFile* file)
 {
-    auto& state = file->state;
+    Extras& state = extras(file);
     state.vfs_monitor = korvel_vfs_monitor_get_default();
     state.watch = korvel_vfs_monitor_add_file(state.vfs_monitor.get(), korvel_file_get_path(file),
                                               on_watch_event, file);
@@ -587,7 +610,7 @@ bool korvel_file_rename(KorvelFile* file, const char* name, GError** error)
     if (!korvel_vfs_info_rename(info_of(file), name, error))
         return false;
     if (!korvel_vfs_path_equal(old_path.get(), korvel_file_get_path(file))) {
-        if (file->state.watch_count > 0) {
+        if (file->state.extras && file->state.extras->watch_count > 0) {
             remove_watch(file);
             add_watch(file);
         }
@@ -654,14 +677,14 @@ void korvel_file_invalidate(KorvelFile* file)
 void korvel_file_watch(KorvelFile* file)
 {
     g_return_if_fail(KORVEL_IS_FILE(file));
-    if (file->state.watch_count++ == 0)
+    if (extras(file).watch_count++ == 0)
         add_watch(file);
 }
 
 void korvel_file_unwatch(KorvelFile* file)
 {
     g_return_if_fail(KORVEL_IS_FILE(file));
-    auto& count = file->state.watch_count;
+    auto& count = extras(file).watch_count;
     if (count == 0)
         return;
     if (--count == 0)
@@ -672,9 +695,10 @@ void korvel_file_unwatch(KorvelFile* file)
 
 static KorvelMetafile* metafile_of(KorvelFile* file)
 {
-    if (!file->state.metafile)
-        file->state.metafile = korvel_metafile_get_default();
-    return file->state.metafile.get();
+    Extras& state = extras(file);
+    if (!state.metafile)
+        state.metafile = korvel_metafile_get_default();
+    return state.metafile.get();
 }
 
 std::optional<std::string> korvel_file_get_metadata(KorvelFile* file, KorvelMetafileKey key,
@@ -693,7 +717,7 @@ void korvel_file_set_metadata(KorvelFile* file, KorvelMetafileKey key, const cha
 
 static const std::vector<std::string>& user_emblems(KorvelFile* file)
 {
-    auto& emblems = file->state.emblems;
+    auto& emblems = extras(file).emblems;
     if (!emblems) {
         const std::string stored =
             korvel_file_get_metadata(file, KORVEL_METAFILE_KEY_EMBLEMS, "").value_or("");
@@ -749,7 +773,7 @@ void korvel_file_set_emblem_names(KorvelFile* file, const std::vector<std::strin
     }
     korvel_file_set_metadata(file, KORVEL_METAFILE_KEY_EMBLEMS, join(kept, ";").c_str(), "",
                              KORVEL_METAFILE_SCOPE_SELF);
-    file->state.emblems = std::move(kept);
+    extras(file).emblems = std::move(kept);
     emit_changed(file);
 }
 
@@ -831,127 +855,31 @@ GdkDragAction korvel_file_accepts_drop(KorvelFile* file, const KorvelVfsPathList
     return actions;
 }
 
-// The natural order of names.
+// Applications.
 
-namespace {
-
-// One character of a name: ASCII bytes as they are, the rest decoded. A byte that is not UTF-8 stands for
-// itself above the range of characters, so that any text still has an order.
-struct Character {
-    gunichar code;
-    const char* next;
-};
-
-Character read_character(const char* text)
+std::vector<Ref<KorvelVfsMimeApplication>> korvel_file_list_get_applications(const GList* files)
 {
-    const auto byte = static_cast<unsigned char>(*text);
-    if (byte < 0x80)
-        return {byte, text + 1};
-    const gunichar code = g_utf8_get_char_validated(text, -1);
-    if (code == gunichar(-1) || code == gunichar(-2))
-        return {0x110000u + byte, text + 1};
-    return {code, g_utf8_next_char(text)};
-}
-
-gunichar fold(gunichar code, bool case_sensitive)
-{
-    if (case_sensitive)
-        return code;
-    return code < 0x80 ? gunichar(g_ascii_tolower(char(code))) : g_unichar_tolower(code);
-}
-
-bool is_digit(gunichar code)
-{
-    return code >= '0' && code <= '9';
-}
-
-int sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
-// Compares the runs of digits at the start of both texts by their values, of any length; of equal values the
-// one written with more leading zeros comes after. 0 only for equal runs.
-int compare_numbers(const char* a, const char* b)
-{
-    const auto run = [](const char* text) {
-        size_t length = 0;
-        while (is_digit(static_cast<unsigned char>(text[length])))
-            ++length;
-        size_t zeros = 0;
-        while (zeros < length && text[zeros] == '0')
-            ++zeros;
-        return std::pair{std::string_view(text + zeros, length - zeros), length};
-    };
-    const auto [digits_a, length_a] = run(a);
-    const auto [digits_b, length_b] = run(b);
-    if (digits_a.size() != digits_b.size())
-        return digits_a.size() < digits_b.size() ? -1 : 1;
-    if (const int order = digits_a.compare(digits_b); order != 0)
-        return sign(order);
-    return length_a == length_b ? 0 : length_a < length_b ? -1 : 1;
-}
-
-int compare_codes(gunichar a, gunichar b)
-{
-    return a < b ? -1 : a > b ? 1 : 0;
-}
-
-int collate(const char* a, const char* b)
-{
-    if (!g_utf8_validate(a, -1, nullptr) || !g_utf8_validate(b, -1, nullptr))
-        return 0;
-    return sign(g_utf8_collate(a, b));
-}
-
-std::string utf8_of(gunichar code)
-{
-    char buffer[8];
-    return std::string(buffer, g_unichar_to_utf8(code, buffer));
-}
-
-} // namespace
-
-int korvel_file_compare_names(const char* a, const char* b, bool case_sensitive)
-{
-    g_return_val_if_fail(a != NULL && b != NULL, 0);
-    const char* start_a = a;
-    Character ca = read_character(a);
-    Character cb = read_character(b);
-    gunichar previous = 0;
-    while (fold(ca.code, case_sensitive) == fold(cb.code, case_sensitive)) {
-        if (ca.code == 0)
-            return 0;
-        previous = ca.code;
-        a = ca.next;
-        b = cb.next;
-        ca = read_character(a);
-        cb = read_character(b);
+    const Ref<KorvelVfsMimeDatabase> database = korvel_vfs_mime_database_get_default();
+    std::vector<Ref<KorvelVfsMimeApplication>> common;
+    KorvelVfsMimeInfo* previous = nullptr;
+    for (const GList* link = files; link; link = link->next) {
+        KorvelVfsMimeInfo* mime_info = korvel_file_get_mime_info(KORVEL_FILE(link->data));
+        if (link != files && mime_info == previous)
+            continue;
+        previous = mime_info;
+        std::vector<Ref<KorvelVfsMimeApplication>> applications;
+        if (mime_info)
+            applications = korvel_vfs_mime_database_get_applications(database.get(), mime_info);
+        if (link == files)
+            common = std::move(applications);
+        else
+            std::erase_if(common, [&](const Ref<KorvelVfsMimeApplication>& application) {
+                return std::ranges::find(applications, application) == applications.end();
+            });
+        if (common.empty())
+            break;
     }
-
-    if (is_digit(ca.code) || is_digit(cb.code)) {
-        if (a != start_a && is_digit(previous)) {
-            // Both names hold the same digits before the difference: the whole numbers decide.
-            while (a != start_a && is_digit(static_cast<unsigned char>(a[-1]))) {
-                --a;
-                --b;
-            }
-            if (const int order = compare_numbers(a, b); order != 0)
-                return order;
-        } else if (is_digit(ca.code) && is_digit(cb.code)) {
-            if (const int order = compare_numbers(a, b); order != 0)
-                return order;
-        }
-    }
-
-    const gunichar la = fold(ca.code, case_sensitive);
-    const gunichar lb = fold(cb.code, case_sensitive);
-    const char* charset = nullptr;
-    if ((la < 0x80 && lb < 0x80) || !g_get_charset(&charset))
-        return compare_codes(la, lb);
-    const int order = case_sensitive ? collate(a, b) : collate(utf8_of(la).c_str(), utf8_of(lb).c_str());
-    // The locale may deem different characters equal; the names still differ.
-    return order != 0 ? order : compare_codes(la, lb);
+    return common;
 }
 
 int korvel_file_compare_by_name(KorvelFile* a, KorvelFile* b, bool case_sensitive)
@@ -978,13 +906,13 @@ void korvel_file_set_thumb_state(KorvelFile* file, KorvelFileThumbState state)
 std::optional<KorvelFileImageMetaData> korvel_file_get_image_meta_data(KorvelFile* file)
 {
     g_return_val_if_fail(KORVEL_IS_FILE(file), std::nullopt);
-    return file->state.image;
+    return file->state.extras ? file->state.extras->image : std::nullopt;
 }
 
 void korvel_file_set_image_meta_data(KorvelFile* file, const KorvelFileImageMetaData& meta_data)
 {
     g_return_if_fail(KORVEL_IS_FILE(file));
-    file->state.image = meta_data;
+    extras(file).image = meta_data;
 }
 
 // The deferred re-read.

@@ -4,6 +4,10 @@
 // watch), and announces changes through its own "changed" and "renamed" (those of KorvelxFileInfo) and
 // through the file monitor.
 //
+// Signals: "destroy" (once, when the file is taken away: holders drop their references), and the "changed"
+// and "renamed" of KorvelxFileInfo; "renamed" comes before "changed". Property "string-representation"
+// (string, read-only): the URI.
+//
 // A process-wide table maps each path to its file, so that two requests for one path give the same object;
 // the table holds no reference to the files. Main thread only, except the deferred re-read below, whose
 // read step runs on a worker thread.
@@ -11,6 +15,7 @@
 
 #include "app/core/model/enums.h"
 #include "app/core/model/metafile.h"
+#include "app/core/model/name_order.h"
 #include "base/object.h"
 #include "base/ref.h"
 #include "extensions/file_info.h"
@@ -18,6 +23,7 @@
 #include "vfs/files/path_list.h"
 #include "vfs/files/user.h"
 #include "vfs/files/volume.h"
+#include "vfs/programs/application.h"
 
 #include <gtk/gtk.h>
 
@@ -95,6 +101,7 @@ bool korvel_file_is_hidden(KorvelFile* file);
 void korvel_file_refresh(KorvelFile* file);
 
 // Queries. Those that need more than the name and the type refresh a stale record first.
+// Borrowed from the record; null for a file of unknown type.
 KorvelVfsMimeInfo* korvel_file_get_mime_info(KorvelFile* file);
 bool korvel_file_is_directory(KorvelFile* file);
 // Without a refresh: what a listing saw.
@@ -136,7 +143,8 @@ bool korvel_file_set_custom_icon(KorvelFile* file, const char* custom_icon, GErr
 // Takes a newer record of the file's path, such as a listing's, and emits "changed" even where the record
 // says nothing new.
 void korvel_file_replace_info(KorvelFile* file, KorvelVfsInfo* info);
-// Reads the record again and emits "changed"; a file that cannot be read any more is destroyed.
+// Takes a new record, made as a listing makes it (from the path's type hint where it has one, so that the
+// next refreshing query reads the file), and emits "changed"; a file that cannot be examined is destroyed.
 void korvel_file_reload(KorvelFile* file);
 // Announces that the file is gone: the file monitor's "file-destroyed", then the file's "destroy".
 void korvel_file_destroy(KorvelFile* file);
@@ -164,9 +172,12 @@ void korvel_file_set_emblem_names(KorvelFile* file, const std::vector<std::strin
 GdkDragAction korvel_file_accepts_drop(KorvelFile* file, const KorvelVfsPathList& paths,
                                        GdkDragContext* context, GdkDragAction* suggested);
 
-// Orders display names as people count: "file9" before "file10". Negative, 0 or positive.
+// The applications that can open every one of the files, in the order in which the first file's type
+// lists them; none when no application fits all.
+std::vector<Ref<KorvelVfsMimeApplication>> korvel_file_list_get_applications(const GList* files);
+
+// The display names in their natural order.
 int korvel_file_compare_by_name(KorvelFile* a, KorvelFile* b, bool case_sensitive);
-int korvel_file_compare_names(const char* a, const char* b, bool case_sensitive);
 
 // Set by the icon factory, and by the thumbnail generator with what it learnt of an image.
 KorvelFileThumbState korvel_file_get_thumb_state(KorvelFile* file);
@@ -175,9 +186,9 @@ void korvel_file_set_thumb_state(KorvelFile* file, KorvelFileThumbState state);
 std::optional<KorvelFileImageMetaData> korvel_file_get_image_meta_data(KorvelFile* file);
 void korvel_file_set_image_meta_data(KorvelFile* file, const KorvelFileImageMetaData& meta_data);
 
-// Re-reading a stale record on a worker thread. begin() on the main thread decides and copies the path,
+// Re-reading a stale record on a worker thread. begin() on the main thread decides and takes the path,
 // read() on the worker reads, end() on the main thread hands the record to the file and tells whether it
-// did; cancel() ends without a file. Each leaves the record empty for its next use.
+// did; cancel() ends without a file. Both ends leave the record empty for its next use.
 struct KorvelFileReload {
     bool stale = false;
     // Paths and records are counted atomically, so the worker may hold them.

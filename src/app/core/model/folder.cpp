@@ -94,6 +94,9 @@ static void on_watch_event(KorvelVfsMonitor*, KorvelVfsMonitorHandle*, KorvelVfs
     }
     if (deleted)
         return;
+    // An object kept from a file of the same name that went describes the old file.
+    if (KorvelFile* lingering = korvel_file_cache_lookup(event_path))
+        korvel_file_invalidate(lingering);
     if (Ref<KorvelFile> file = korvel_file_get_for_path(event_path, nullptr)) {
         KorvelFile* added = file.get();
         folder->state.files.emplace(added, std::move(file));
@@ -186,25 +189,36 @@ const GError* korvel_folder_get_error(KorvelFolder* folder)
     return folder->state.error.get();
 }
 
-// The listing's files, each once.
-static KorvelFolderFiles list_files(KorvelFolder* folder)
+namespace {
+
+struct Listing {
+    // Each once.
+    KorvelFolderFiles files;
+    // Those that the folder did not hold.
+    std::vector<KorvelFile*> added;
+};
+
+} // namespace
+
+static Listing list_files(KorvelFolder* folder)
 {
     auto& state = folder->state;
-    KorvelFolderFiles listed;
+    Listing listing;
     const std::vector<Ref<KorvelVfsInfo>> infos =
         korvel_vfs_listdir_sync_fast(korvel_file_get_path(state.directory.get()), state.error.out());
-    listed.reserve(infos.size());
+    listing.files.reserve(infos.size());
     for (const Ref<KorvelVfsInfo>& info : infos) {
         Ref<KorvelFile> file = korvel_file_get_for_info(info.get());
         KorvelFile* key = file.get();
-        if (listed.contains(key))
+        if (!listing.files.try_emplace(key, std::move(file)).second)
             continue;
         // What stays may have changed in any way that a listing cannot see.
         if (state.files.contains(key))
             korvel_file_replace_info(key, info.get());
-        listed.emplace(key, std::move(file));
+        else
+            listing.added.push_back(key);
     }
-    return listed;
+    return listing;
 }
 
 void korvel_folder_reload(KorvelFolder* folder)
@@ -217,24 +231,22 @@ void korvel_folder_reload(KorvelFolder* folder)
 
     // The files that stay are announced as one batch.
     korvel_file_monitor_set_frozen(true);
-    KorvelFolderFiles listed = list_files(folder);
+    Listing listing = list_files(folder);
     if (state.error)
         g_signal_emit(folder, signals[ERROR], 0, state.error.get());
 
-    std::vector<KorvelFile*> added;
-    for (const auto& [file, reference] : listed) {
-        if (!state.files.contains(file))
-            added.push_back(file);
-    }
     std::vector<KorvelFolderFiles::node_type> removed;
-    for (auto entry = state.files.begin(); entry != state.files.end();) {
-        const auto current = entry++;
-        if (!listed.contains(current->first))
-            removed.push_back(state.files.extract(current));
+    // Unless every file that the folder held was listed again.
+    if (listing.files.size() - listing.added.size() != state.files.size()) {
+        for (auto entry = state.files.begin(); entry != state.files.end();) {
+            const auto current = entry++;
+            if (!listing.files.contains(current->first))
+                removed.push_back(state.files.extract(current));
+        }
     }
-    state.files = std::move(listed);
+    state.files = std::move(listing.files);
 
-    emit_files(folder, FILES_ADDED, added);
+    emit_files(folder, FILES_ADDED, listing.added);
     std::vector<KorvelFile*> gone;
     for (const auto& node : removed)
         gone.push_back(node.key());

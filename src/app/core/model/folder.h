@@ -5,7 +5,7 @@
 // A folder is a GtkObject, made floating and sunk by korvel_folder_get_for_file(); it is destroyed when its
 // directory file is. Signals, whose lists are GLists of borrowed files:
 //     "error"          (GError* error)     a listing failed; the folder then holds no files
-//     "files-added"    (GList* files)      files that appeared, in the order in which they were found
+//     "files-added"    (GList* files)      files that appeared, in no particular order
 //     "files-removed"  (GList* files)      files that went; still alive during the emission
 // Property "loading" (boolean, read-only): always false, since listing is synchronous; notified after each
 // reload.
