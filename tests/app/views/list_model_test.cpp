@@ -42,6 +42,7 @@ public:
         connections_.push_back(
             connect_signal(model_, "row-changed", [this](GtkTreePath* path, GtkTreeIter* iter) {
                 EXPECT_EQ(rows_.at(index_of(path)), file_at(iter)) << "a change announced at another row";
+                ++changes_;
             }));
         connections_.push_back(
             connect_signal(model_, "rows-reordered", [this](GtkTreePath*, GtkTreeIter*, gpointer order) {
@@ -54,6 +55,7 @@ public:
     }
 
     const std::vector<KorvelFile*>& rows() const { return rows_; }
+    int changes() const { return changes_; }
 
     // The rows as a walk over the model's iterators gives them.
     static std::vector<KorvelFile*> files_of(KorvelListModel* model)
@@ -80,6 +82,7 @@ private:
 
     GtkTreeModel* model_;
     std::vector<KorvelFile*> rows_;
+    int changes_ = 0;
     std::vector<Connection> connections_;
 };
 
@@ -368,6 +371,7 @@ TEST_F(ListModel, TakesTheFolderOrderLikeANewModelOfIt)
 TEST_F(ListModel, ShowsTheColumnsOfEachKindOfFile)
 {
     write_file("kinds/notes.txt", "12345", 0640);
+    set_times(home_path("kinds/notes.txt"), 1000000000, 1000000000);
     make_link("kinds/dangling", "nowhere");
     make_link("kinds/to notes", "notes.txt");
     open(home_path("kinds"));
@@ -383,7 +387,12 @@ TEST_F(ListModel, ShowsTheColumnsOfEachKindOfFile)
     EXPECT_EQ(text_of("to notes", KORVEL_COLUMN_TYPE), "link to " + comment);
     EXPECT_EQ(text_of("notes.txt", KORVEL_COLUMN_GROUP), text_of("to notes", KORVEL_COLUMN_GROUP));
     EXPECT_NE(text_of("notes.txt", KORVEL_COLUMN_OWNER), "");
-    EXPECT_NE(text_of("notes.txt", KORVEL_COLUMN_DATE_MODIFIED), "");
+
+    // Every row reads anew in another date style.
+    const Replay replay(model.get());
+    korvel_list_model_set_date_style(model.get(), KORVEL_DATE_STYLE_ISO);
+    EXPECT_EQ(replay.changes(), 3);
+    EXPECT_EQ(text_of("notes.txt", KORVEL_COLUMN_DATE_MODIFIED), "2001-09-09 01:46:40");
 }
 
 TEST_F(ListModel, WritesTheStatusBarTexts)
