@@ -215,7 +215,9 @@ static void insert_rows(KorvelListModel* model, std::span<KorvelFile* const> fil
     GSequenceIter* next =
         is_natural(model) ? g_sequence_get_end_iter(sequence) : g_sequence_get_begin_iter(sequence);
     int position = is_natural(model) ? row_count(model) : 0;
-    for (const ListModelSortKey& key : sorted_keys(model, files)) {
+    for (const ListModelSortKey& sorted : sorted_keys(model, files)) {
+        // Taken again: a listener of the rows inserted so far may have had the file read anew.
+        const ListModelSortKey key = list_model_sort_key(sorted.file);
         // After the rows that sort equal.
         while (!g_sequence_iter_is_end(next) &&
                list_model_compare(order, list_model_sort_key(file_of(next)), key) <= 0) {
