@@ -5,6 +5,7 @@
 #include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
+#include "base/source.h"
 #include "base/text.h"
 #include "base/weak_ref.h"
 #include "vfs/files/utils.h"
@@ -13,6 +14,8 @@
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
+
+#include <sys/stat.h>
 
 // The rows are the nodes of a balanced sequence, which finds a row's position, the row at a position and a
 // sorted place each in logarithmic time, and whose nodes stay put while others come, go or move: a node is
@@ -35,6 +38,17 @@ private:
     Owned<GHashTable, g_hash_table_unref> table_{g_hash_table_new(nullptr, nullptr)};
 };
 
+// The sum of the rows' sizes, gathered in idle time a slice at a time, so that showing the status text never
+// waits for every file to be read. Any change of the rows starts it again.
+struct TotalSize {
+    std::optional<guint64> total;
+    // While gathering: the rows as they were when it began.
+    std::vector<KorvelFile*> files;
+    size_t next = 0;
+    guint64 sum = 0;
+    Source gathering;
+};
+
 } // namespace
 
 struct KorvelListModel {
@@ -52,6 +66,7 @@ struct KorvelListModel {
         Ref<KorvelFileMonitor> file_monitor;
         Connection files_changed;
         WeakRef<GtkScrolledWindow> view;
+        TotalSize total_size;
 
         ListModelOrder order;
         KorvelDateStyle date_style = KORVEL_DATE_STYLE_SIMPLE;
@@ -360,8 +375,59 @@ static void reposition_rows(KorvelListModel* model, const std::vector<GSequenceI
     apply_order(model, old_nodes, new_order);
 }
 
+// Only the size, without the rest of a full read: a listed file's record does not know it.
+static guint64 size_of(KorvelFile* file)
+{
+    const KorvelVfsInfo* info = korvel_file_get_info(file);
+    if (!(info->flags & KORVEL_VFS_FILE_FLAGS_TYPE_HINT))
+        return info->size;
+    const std::optional<std::string> local =
+        _korvel_vfs_path_translate_dup_string(info->path.get(), KORVEL_VFS_PATH_SCHEME_FILE, nullptr);
+    struct stat status;
+    if (!local || (stat(local->c_str(), &status) != 0 && lstat(local->c_str(), &status) != 0))
+        return 0;
+    return status.st_size;
+}
+
+static constexpr size_t sizes_per_slice = 1000;
+static constexpr int total_size_priority = 300;
+
+static bool gather_total_size(KorvelListModel* model)
+{
+    TotalSize& total = model->state.total_size;
+    if (total.files.empty() && total.next == 0) {
+        for (GSequenceIter* node : all_nodes(model))
+            total.files.push_back(file_of(node));
+    }
+    const size_t end = std::min(total.files.size(), total.next + sizes_per_slice);
+    for (; total.next < end; ++total.next)
+        total.sum += size_of(total.files[total.next]);
+    if (total.next < total.files.size())
+        return true;
+
+    total.total = total.sum;
+    total.files = {};
+    // Those who show the status text ask for it again when the rows change.
+    g_object_notify(G_OBJECT(model), "num-files");
+    return false;
+}
+
+static void forget_total_size(KorvelListModel* model)
+{
+    TotalSize& total = model->state.total_size;
+    total.total.reset();
+    total.files = {};
+    total.next = 0;
+    total.sum = 0;
+    if (model->state.folder)
+        total.gathering = Source::idle([model] { return gather_total_size(model); }, total_size_priority);
+    else
+        total.gathering.cancel();
+}
+
 static void notify_num_files(KorvelListModel* model)
 {
+    forget_total_size(model);
     g_object_notify(G_OBJECT(model), "num-files");
 }
 
@@ -480,6 +546,7 @@ static void on_files_changed(KorvelListModel* model, GList* files)
         reposition_rows(model, changed);
     for (GSequenceIter* node : changed)
         emit_row_changed(model, node);
+    forget_total_size(model);
 }
 
 static void take_folder(KorvelListModel* model, KorvelFolder* folder)
@@ -739,6 +806,7 @@ static void dispose(GObject* object)
     KorvelListModel* model = KORVEL_LIST_MODEL(object);
     drop_folder(model);
     model->state.files_changed.disconnect();
+    model->state.total_size.gathering.cancel();
     G_OBJECT_CLASS(parent_class<KorvelListModel>)->dispose(object);
 }
 
@@ -975,9 +1043,14 @@ static std::string folder_text(KorvelListModel* model)
     KorvelFolder* folder = model->state.folder.get();
     if (folder && korvel_vfs_info_get_free_space(
                       korvel_file_get_info(korvel_folder_get_corresponding_file(folder)), &free_space)) {
-        // Without the total of the sizes, which would read every file with stat on each update.
+        const std::string free = korvel_vfs_humanize_size(static_cast<gint64>(free_space));
+        if (const std::optional<guint64> total = model->state.total_size.total; total && count > 0)
+            return strprintf(P_("%d item (%s), Free space: %s", "%d items (%s), Free space: %s", count),
+                             count, korvel_vfs_humanize_size(static_cast<gint64>(*total)).c_str(),
+                             free.c_str());
+        // Until the total is in.
         return strprintf(P_("%d item, Free space: %s", "%d items, Free space: %s", count), count,
-                         korvel_vfs_humanize_size(static_cast<gint64>(free_space)).c_str());
+                         free.c_str());
     }
     return strprintf(P_("%d item", "%d items", count), count);
 }

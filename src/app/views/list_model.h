@@ -62,7 +62,9 @@ std::vector<TreePath> korvel_list_model_get_paths_for_files(KorvelListModel* mod
 // row first.
 std::vector<TreePath> korvel_list_model_get_paths_for_pattern(KorvelListModel* model, const char* pattern);
 
-// What the status bar says of the folder, or of the selected rows when there are any.
+// What the status bar says of the folder, or of the selected rows when there are any. The folder's total of
+// sizes is gathered in idle time after each change of the rows, and is left out until it is in; "num-files"
+// is notified once more when it is, so that the text is asked for again.
 std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
                                                  std::span<GtkTreePath* const> selected_paths);
 

@@ -405,7 +405,6 @@ TEST_F(ListModel, WritesTheStatusBarTexts)
     sort_by(KORVEL_COLUMN_NAME);
     ASSERT_THAT(names(), ElementsAre("empty", "big", "small", "void"));
 
-    EXPECT_THAT(statusbar({}), testing::StartsWith("4 items, Free space: "));
     EXPECT_EQ(statusbar({3}), "\"void\" broken link");
     EXPECT_EQ(statusbar({2}), "\"small\" (4 B) " + text_of("small", KORVEL_COLUMN_TYPE));
     EXPECT_EQ(statusbar({1, 2}), "2 items selected (2.0 kB)");
@@ -415,6 +414,26 @@ TEST_F(ListModel, WritesTheStatusBarTexts)
     korvel_list_model_set_folder(model.get(),
                                  korvel_folder_get_for_file(Replay::files_of(model.get())[0]).get());
     EXPECT_THAT(statusbar({}), testing::StartsWith("0 items, Free space: "));
+}
+
+TEST_F(ListModel, TellsTheTotalOfTheSizesOnceGatheredInIdleTime)
+{
+    write_file("totals/one", std::string(3072, 'x'));
+    write_file("totals/two", std::string(1024, 'x'));
+    open(home_path("totals"));
+    int notified = 0;
+    const Connection counted =
+        connect_signal(model.get(), "notify::num-files", [&](GParamSpec*) { ++notified; });
+
+    EXPECT_THAT(statusbar({}), testing::StartsWith("2 items, Free space: "));
+    ASSERT_TRUE(wait_until([&] { return notified > 0; }));
+    EXPECT_THAT(statusbar({}), testing::StartsWith("2 items (4.0 kB), Free space: "));
+
+    // A change of the rows takes the total back until it is gathered again.
+    write_file("totals/three", std::string(1024, 'x'));
+    ASSERT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(model.get()) == 3; }));
+    EXPECT_THAT(statusbar({}), testing::StartsWith("3 items, Free space: "));
+    ASSERT_TRUE(wait_until([&] { return statusbar({}).starts_with("3 items (5.0 kB)"); }));
 }
 
 TEST_F(ListModel, FindsTheRowsOfFilesAndOfPatternsLastRowFirst)
