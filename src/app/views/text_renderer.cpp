@@ -228,13 +228,19 @@ static void render(GtkCellRenderer* cell, GdkDrawable* window, GtkWidget* widget
 
 // Editing
 
-static void end_editing(KorvelTextRenderer* renderer)
+// Lets the entry go without a word, and returns it.
+static Ref<GtkWidget> release_entry(KorvelTextRenderer* renderer)
 {
     auto& state = renderer->state;
-    const Ref<GtkWidget> entry = std::move(state.entry);
     state.entry_handlers.clear();
     state.entry_menu_popdown_timer.cancel();
     state.entry_menu_active = false;
+    return std::move(state.entry);
+}
+
+static void end_editing(KorvelTextRenderer* renderer)
+{
+    const Ref<GtkWidget> entry = release_entry(renderer);
     if (!entry)
         return;
 
@@ -311,7 +317,8 @@ static GtkCellEditable* start_editing(GtkCellRenderer* cell, GdkEvent*, GtkWidge
     if (compat_gtk_cell_renderer_get_mode(cell) != GTK_CELL_RENDERER_MODE_EDITABLE)
         return nullptr;
     KorvelTextRenderer* renderer = KORVEL_TEXT_RENDERER(cell);
-    end_editing(renderer);
+    // An entry that its view never finished is the view's to drop.
+    release_entry(renderer);
 
     GtkWidget* entry = gtk_entry_new();
     auto& state = renderer->state;
@@ -360,9 +367,7 @@ static void wrap_width_written(KorvelTextRenderer* renderer)
 static void dispose(GObject* object)
 {
     KorvelTextRenderer* renderer = KORVEL_TEXT_RENDERER(object);
-    renderer->state.entry_handlers.clear();
-    renderer->state.entry_menu_popdown_timer.cancel();
-    renderer->state.entry.reset();
+    release_entry(renderer);
     unbind(renderer);
     G_OBJECT_CLASS(parent_class<KorvelTextRenderer>)->dispose(object);
 }
