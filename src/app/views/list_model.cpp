@@ -419,10 +419,11 @@ static void forget_total_size(KorvelListModel* model)
     total.files = {};
     total.next = 0;
     total.sum = 0;
-    if (model->state.folder)
-        total.gathering = Source::idle([model] { return gather_total_size(model); }, total_size_priority);
-    else
+    // A pending gathering starts again from the rows as they will be then.
+    if (!model->state.folder)
         total.gathering.cancel();
+    else if (!total.gathering.pending())
+        total.gathering = Source::idle([model] { return gather_total_size(model); }, total_size_priority);
 }
 
 static void notify_num_files(KorvelListModel* model)
