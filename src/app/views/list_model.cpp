@@ -5,13 +5,17 @@
 #include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
+#include "base/source.h"
 #include "base/text.h"
 #include "base/weak_ref.h"
 #include "vfs/files/utils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <unordered_map>
+
+#include <sys/stat.h>
 
 // The rows are the nodes of a balanced sequence, which finds a row's position, the row at a position and a
 // sorted place each in logarithmic time, and whose nodes stay put while others come, go or move: a node is
@@ -19,10 +23,67 @@
 
 namespace {
 
-struct Row {
-    GSequenceIter* node;
-    // The row's position before a reordering.
-    int old_position = 0;
+// The node of each file's row, in a table that keeps its keys and values in arrays: for a folder of 100,000
+// files that takes about half of what a table of linked entries takes.
+class RowIndex {
+public:
+    GSequenceIter* find(KorvelFile* file) const
+    {
+        return static_cast<GSequenceIter*>(g_hash_table_lookup(table_.get(), file));
+    }
+    void insert(KorvelFile* file, GSequenceIter* node) { g_hash_table_insert(table_.get(), file, node); }
+    void erase(KorvelFile* file) { g_hash_table_remove(table_.get(), file); }
+
+private:
+    Owned<GHashTable, g_hash_table_unref> table_{g_hash_table_new(nullptr, nullptr)};
+};
+
+// The hidden files that are not rows. Each keeps its place in the order in which it left the rows, so that
+// showing them again rarely needs to sort them.
+class HiddenFiles {
+public:
+    bool contains(KorvelFile* file) const { return files_.contains(file); }
+    void add(KorvelFile* file) { files_.try_emplace(file, Hidden{retain(file), next_rank_++}); }
+    // False when it is not there.
+    bool remove(KorvelFile* file) { return files_.erase(file) > 0; }
+    void clear() { files_.clear(); }
+
+    // All of them, in the order in which they came, and none left here; the caller takes over the references.
+    std::vector<Ref<KorvelFile>> take()
+    {
+        std::vector<Hidden> ranked;
+        ranked.reserve(files_.size());
+        for (auto& [file, hidden] : files_)
+            ranked.push_back(std::move(hidden));
+        files_.clear();
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const Hidden& a, const Hidden& b) { return a.rank < b.rank; });
+        std::vector<Ref<KorvelFile>> result;
+        result.reserve(ranked.size());
+        for (Hidden& hidden : ranked)
+            result.push_back(std::move(hidden.file));
+        return result;
+    }
+
+private:
+    struct Hidden {
+        Ref<KorvelFile> file;
+        guint64 rank;
+    };
+
+    std::unordered_map<KorvelFile*, Hidden> files_;
+    guint64 next_rank_ = 0;
+};
+
+// The sum of the rows' sizes, gathered in idle time a slice at a time, so that showing the status text never
+// waits for every file to be read. Any change of the rows starts it again.
+struct TotalSize {
+    std::optional<guint64> total;
+    // While gathering: the rows as they were when it began.
+    std::vector<KorvelFile*> files;
+    size_t next = 0;
+    guint64 sum = 0;
+    Source gathering;
 };
 
 } // namespace
@@ -33,21 +94,22 @@ struct KorvelListModel {
     struct State {
         // Each node's data is its file, with the reference that the model holds.
         Owned<GSequence, g_sequence_free> rows{g_sequence_new(g_object_unref)};
-        std::unordered_map<KorvelFile*, Row> index;
+        RowIndex index;
         // The hidden files while they are not shown.
-        std::unordered_map<KorvelFile*, Ref<KorvelFile>> hidden;
+        HiddenFiles hidden;
 
         Ref<KorvelFolder> folder;
         std::vector<Connection> folder_handlers;
         Ref<KorvelFileMonitor> file_monitor;
         Connection files_changed;
         WeakRef<GtkScrolledWindow> view;
+        TotalSize total_size;
 
         ListModelOrder order;
         KorvelDateStyle date_style = KORVEL_DATE_STYLE_SIMPLE;
         bool show_hidden = false;
-        // Tells our iterators from those of other models.
-        gint stamp = static_cast<gint>(g_random_int());
+        // Tells our iterators from those of other models, and from those that walked past the last row.
+        gint stamp = static_cast<gint>(g_random_int() | 1);
     } state;
 };
 
@@ -150,7 +212,7 @@ static void emit_row_changed(KorvelListModel* model, GSequenceIter* node)
 static GSequenceIter* append_row(KorvelListModel* model, KorvelFile* file)
 {
     GSequenceIter* node = g_sequence_append(model->state.rows.get(), g_object_ref(file));
-    model->state.index.emplace(file, Row{node});
+    model->state.index.insert(file, node);
     return node;
 }
 
@@ -162,7 +224,7 @@ static GSequenceIter* insert_sorted(KorvelListModel* model, KorvelFile* file)
     prepare_for_order(model, file);
     GSequenceIter* node =
         g_sequence_insert_sorted(model->state.rows.get(), g_object_ref(file), compare_files, model);
-    model->state.index.emplace(file, Row{node});
+    model->state.index.insert(file, node);
     return node;
 }
 
@@ -171,12 +233,67 @@ static void insert_row(KorvelListModel* model, KorvelFile* file)
     emit_row_inserted(model, insert_sorted(model, file));
 }
 
+// The keys of the files, sorted.
+static std::vector<ListModelSortKey> sorted_keys(KorvelListModel* model, std::span<KorvelFile* const> files)
+{
+    std::vector<ListModelSortKey> keys;
+    keys.reserve(files.size());
+    for (KorvelFile* file : files) {
+        prepare_for_order(model, file);
+        keys.push_back(list_model_sort_key(file));
+    }
+    if (!is_natural(model)) {
+        const ListModelOrder& order = model->state.order;
+        const auto less = [&](const ListModelSortKey& a, const ListModelSortKey& b) {
+            return list_model_compare(order, a, b) < 0;
+        };
+        // Hidden files come back in the order in which they left.
+        if (!std::is_sorted(keys.begin(), keys.end(), less))
+            merge_sort(keys, less);
+    }
+    return keys;
+}
+
+// New rows at their sorted places, each announced. A few are searched for; many are sorted and merged with
+// the rows in one walk, which reads each row once instead of every file a search passes.
+static void insert_rows(KorvelListModel* model, std::span<KorvelFile* const> files, bool announce = true)
+{
+    const double rows = row_count(model);
+    if (!is_natural(model) && files.size() * std::log2(rows + 2) < rows) {
+        for (KorvelFile* file : files)
+            insert_row(model, file);
+        return;
+    }
+    const ListModelOrder& order = model->state.order;
+    // In the folder's own order new rows go after all others.
+    GSequence* sequence = model->state.rows.get();
+    GSequenceIter* next =
+        is_natural(model) ? g_sequence_get_end_iter(sequence) : g_sequence_get_begin_iter(sequence);
+    int position = is_natural(model) ? row_count(model) : 0;
+    for (const ListModelSortKey& sorted : sorted_keys(model, files)) {
+        // Taken again: a listener of the rows inserted so far may have had the file read anew.
+        const ListModelSortKey key = list_model_sort_key(sorted.file);
+        // After the rows that sort equal.
+        while (!g_sequence_iter_is_end(next) &&
+               list_model_compare(order, list_model_sort_key(file_of(next)), key) <= 0) {
+            next = g_sequence_iter_next(next);
+            ++position;
+        }
+        GSequenceIter* node = g_sequence_insert_before(next, g_object_ref(key.file));
+        model->state.index.insert(key.file, node);
+        if (announce) {
+            GtkTreeIter iter = iter_of(model, node);
+            gtk_tree_model_row_inserted(GTK_TREE_MODEL(model), path_at(position).get(), &iter);
+        }
+        ++position;
+    }
+}
+
 static void remove_row(KorvelListModel* model, KorvelFile* file)
 {
-    const auto row = model->state.index.find(file);
-    GSequenceIter* node = row->second.node;
+    GSequenceIter* node = model->state.index.find(file);
     const int position = g_sequence_iter_get_position(node);
-    model->state.index.erase(row);
+    model->state.index.erase(file);
     g_sequence_remove(node);
     gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
 }
@@ -201,19 +318,24 @@ static void resort(KorvelListModel* model)
     if (row_count(model) < 2 || is_natural(model))
         return;
     const std::vector<GSequenceIter*> nodes = all_nodes(model);
-    for (GSequenceIter* node : nodes)
+    struct Placed {
+        ListModelSortKey key;
+        int old_position;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(nodes.size());
+    for (GSequenceIter* node : nodes) {
         prepare_for_order(model, file_of(node));
-    std::vector<int> new_order(nodes.size());
-    std::iota(new_order.begin(), new_order.end(), 0);
-    merge_sort(new_order,
-               [&](int a, int b) { return sorts_before(model, file_of(nodes[a]), file_of(nodes[b])); });
+        placed.push_back({list_model_sort_key(file_of(node)), static_cast<int>(placed.size())});
+    }
+    const ListModelOrder& order = model->state.order;
+    merge_sort(placed,
+               [&](const Placed& a, const Placed& b) { return list_model_compare(order, a.key, b.key) < 0; });
+    std::vector<int> new_order;
+    new_order.reserve(placed.size());
+    for (const Placed& row : placed)
+        new_order.push_back(row.old_position);
     apply_order(model, nodes, new_order);
-}
-
-static void number_rows(KorvelListModel* model, const std::vector<GSequenceIter*>& nodes)
-{
-    for (size_t position = 0; position < nodes.size(); ++position)
-        model->state.index.at(file_of(nodes[position])).old_position = static_cast<int>(position);
 }
 
 // The order of a model that has just been given the folder: the folder's own. Rows that the folder does not
@@ -221,15 +343,15 @@ static void number_rows(KorvelListModel* model, const std::vector<GSequenceIter*
 static void restore_folder_order(KorvelListModel* model)
 {
     const std::vector<GSequenceIter*> nodes = all_nodes(model);
-    number_rows(model, nodes);
     std::vector<bool> placed(nodes.size());
     std::vector<int> new_order;
     new_order.reserve(nodes.size());
     if (KorvelFolder* folder = model->state.folder.get()) {
         for (const auto& [file, reference] : korvel_folder_get_files(folder)) {
-            if (const auto row = model->state.index.find(file); row != model->state.index.end()) {
-                new_order.push_back(row->second.old_position);
-                placed[row->second.old_position] = true;
+            if (GSequenceIter* node = model->state.index.find(file)) {
+                const int position = g_sequence_iter_get_position(node);
+                new_order.push_back(position);
+                placed[position] = true;
             }
         }
     }
@@ -267,7 +389,9 @@ static bool is_out_of_order(KorvelListModel* model, GSequenceIter* node)
 static void reposition_rows(KorvelListModel* model, const std::vector<GSequenceIter*>& changed)
 {
     const std::vector<GSequenceIter*> old_nodes = all_nodes(model);
-    number_rows(model, old_nodes);
+    std::unordered_map<GSequenceIter*, int> moved_from;
+    for (GSequenceIter* node : changed)
+        moved_from.emplace(node, g_sequence_iter_get_position(node));
     const Owned<GSequence, g_sequence_free> aside(g_sequence_new(nullptr));
     for (GSequenceIter* node : changed)
         g_sequence_move(node, g_sequence_get_end_iter(aside.get()));
@@ -275,15 +399,76 @@ static void reposition_rows(KorvelListModel* model, const std::vector<GSequenceI
         g_sequence_move(node,
                         g_sequence_search(model->state.rows.get(), file_of(node), compare_files, model));
 
+    // The rows that stayed keep their order, so the next of them in the new order is the next in the old.
     std::vector<int> new_order;
     new_order.reserve(old_nodes.size());
-    for (GSequenceIter* node : all_nodes(model))
-        new_order.push_back(model->state.index.at(file_of(node)).old_position);
+    size_t stayed = 0;
+    for (GSequenceIter* node : all_nodes(model)) {
+        if (const auto moved = moved_from.find(node); moved != moved_from.end()) {
+            new_order.push_back(moved->second);
+            continue;
+        }
+        while (moved_from.contains(old_nodes[stayed]))
+            ++stayed;
+        new_order.push_back(static_cast<int>(stayed++));
+    }
     apply_order(model, old_nodes, new_order);
+}
+
+// Only the size, without the rest of a full read: a listed file's record does not know it.
+static guint64 size_of(KorvelFile* file)
+{
+    const KorvelVfsInfo* info = korvel_file_get_info(file);
+    if (!(info->flags & KORVEL_VFS_FILE_FLAGS_TYPE_HINT))
+        return info->size;
+    const std::optional<std::string> local =
+        _korvel_vfs_path_translate_dup_string(info->path.get(), KORVEL_VFS_PATH_SCHEME_FILE, nullptr);
+    struct stat status;
+    if (!local || (stat(local->c_str(), &status) != 0 && lstat(local->c_str(), &status) != 0))
+        return 0;
+    return status.st_size;
+}
+
+static constexpr size_t sizes_per_slice = 1000;
+static constexpr int total_size_priority = 300;
+
+static bool gather_total_size(KorvelListModel* model)
+{
+    TotalSize& total = model->state.total_size;
+    if (total.files.empty() && total.next == 0) {
+        for (GSequenceIter* node : all_nodes(model))
+            total.files.push_back(file_of(node));
+    }
+    const size_t end = std::min(total.files.size(), total.next + sizes_per_slice);
+    for (; total.next < end; ++total.next)
+        total.sum += size_of(total.files[total.next]);
+    if (total.next < total.files.size())
+        return true;
+
+    total.total = total.sum;
+    total.files = {};
+    // Those who show the status text ask for it again when the rows change.
+    g_object_notify(G_OBJECT(model), "num-files");
+    return false;
+}
+
+static void forget_total_size(KorvelListModel* model)
+{
+    TotalSize& total = model->state.total_size;
+    total.total.reset();
+    total.files = {};
+    total.next = 0;
+    total.sum = 0;
+    // A pending gathering starts again from the rows as they will be then.
+    if (!model->state.folder)
+        total.gathering.cancel();
+    else if (!total.gathering.pending())
+        total.gathering = Source::idle([model] { return gather_total_size(model); }, total_size_priority);
 }
 
 static void notify_num_files(KorvelListModel* model)
 {
+    forget_total_size(model);
     g_object_notify(G_OBJECT(model), "num-files");
 }
 
@@ -308,21 +493,11 @@ static void fill_rows(KorvelListModel* model, KorvelFolder* folder)
     std::vector<KorvelFile*> shown;
     for (const auto& [file, reference] : korvel_folder_get_files(folder)) {
         if (!model->state.show_hidden && korvel_file_is_hidden(file))
-            model->state.hidden.emplace(file, reference);
+            model->state.hidden.add(file);
         else
             shown.push_back(file);
     }
-    if (!is_natural(model)) {
-        for (KorvelFile* file : shown)
-            prepare_for_order(model, file);
-        merge_sort(shown, [&](KorvelFile* a, KorvelFile* b) { return sorts_before(model, a, b); });
-    }
-    const bool announce = g_signal_has_handler_pending(model, row_inserted_signal, 0, FALSE);
-    for (KorvelFile* file : shown) {
-        GSequenceIter* node = append_row(model, file);
-        if (announce)
-            emit_row_inserted(model, node);
-    }
+    insert_rows(model, shown, g_signal_has_handler_pending(model, row_inserted_signal, 0, FALSE));
 }
 
 static void drop_folder(KorvelListModel* model)
@@ -346,22 +521,20 @@ static void on_folder_error(KorvelListModel* model, const GError* error)
 static void on_files_added(KorvelListModel* model, GList* files)
 {
     const Ref<KorvelListModel> held = retain(model);
-    const bool was_empty = row_count(model) == 0;
-    bool added = false;
+    std::vector<KorvelFile*> shown;
     for (KorvelFile* file : list_items<KorvelFile>(files)) {
-        if (model->state.index.contains(file) || model->state.hidden.contains(file))
+        if (model->state.index.find(file) || model->state.hidden.contains(file))
             continue;
-        if (!model->state.show_hidden && korvel_file_is_hidden(file)) {
-            model->state.hidden.emplace(file, retain(file));
-            continue;
-        }
-        // Into an empty model the batch goes as it comes, and is sorted once.
-        emit_row_inserted(model, was_empty ? append_row(model, file) : insert_sorted(model, file));
-        added = true;
+        if (!model->state.show_hidden && korvel_file_is_hidden(file))
+            model->state.hidden.add(file);
+        else
+            shown.push_back(file);
     }
-    if (added) {
-        if (was_empty)
-            resort(model);
+    // A file that the folder announces twice in one batch gets one row.
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    if (!shown.empty()) {
+        insert_rows(model, shown);
         notify_num_files(model);
     }
 }
@@ -370,11 +543,11 @@ static void on_files_removed(KorvelListModel* model, GList* files)
 {
     const Ref<KorvelListModel> held = retain(model);
     for (KorvelFile* file : list_items<KorvelFile>(files)) {
-        if (model->state.index.contains(file)) {
+        if (model->state.index.find(file)) {
             remove_row(model, file);
             notify_num_files(model);
         } else {
-            model->state.hidden.erase(file);
+            model->state.hidden.remove(file);
         }
     }
 }
@@ -386,17 +559,17 @@ static void on_files_changed(KorvelListModel* model, GList* files)
     std::vector<GSequenceIter*> changed;
     for (KorvelFile* file : list_items<KorvelFile>(files)) {
         const bool hide = !model->state.show_hidden && korvel_file_is_hidden(file);
-        if (const auto row = model->state.index.find(file); row != model->state.index.end()) {
+        if (GSequenceIter* node = model->state.index.find(file)) {
             if (!hide) {
-                changed.push_back(row->second.node);
+                changed.push_back(node);
                 continue;
             }
-            const Ref<KorvelFile> kept = retain(file);
+            model->state.hidden.add(file);
             remove_row(model, file);
-            model->state.hidden.emplace(file, kept);
             notify_num_files(model);
         } else if (!hide) {
-            if (auto hidden = model->state.hidden.extract(file)) {
+            const Ref<KorvelFile> kept = retain(file);
+            if (model->state.hidden.remove(file)) {
                 insert_row(model, file);
                 notify_num_files(model);
             }
@@ -414,6 +587,7 @@ static void on_files_changed(KorvelListModel* model, GList* files)
         reposition_rows(model, changed);
     for (GSequenceIter* node : changed)
         emit_row_changed(model, node);
+    forget_total_size(model);
 }
 
 static void take_folder(KorvelListModel* model, KorvelFolder* folder)
@@ -673,6 +847,7 @@ static void dispose(GObject* object)
     KorvelListModel* model = KORVEL_LIST_MODEL(object);
     drop_folder(model);
     model->state.files_changed.disconnect();
+    model->state.total_size.gathering.cancel();
     G_OBJECT_CLASS(parent_class<KorvelListModel>)->dispose(object);
 }
 
@@ -808,23 +983,33 @@ bool korvel_list_model_get_show_hidden(KorvelListModel* model)
 
 static void show_hidden_files(KorvelListModel* model)
 {
-    auto hidden = std::move(model->state.hidden);
-    model->state.hidden.clear();
-    for (const auto& [file, reference] : hidden)
-        insert_row(model, file);
+    const std::vector<Ref<KorvelFile>> hidden = model->state.hidden.take();
+    std::vector<KorvelFile*> files;
+    files.reserve(hidden.size());
+    for (const Ref<KorvelFile>& file : hidden)
+        files.push_back(file.get());
+    insert_rows(model, files);
 }
 
 static void hide_hidden_files(KorvelListModel* model)
 {
-    std::vector<GSequenceIter*> rows;
-    for (GSequenceIter* node : all_nodes(model)) {
-        if (korvel_file_is_hidden(file_of(node)))
-            rows.push_back(node);
+    // In order, so that they come back in order; then removed the last first, so that each position stays
+    // what the walk found.
+    std::vector<int> positions;
+    const std::vector<GSequenceIter*> nodes = all_nodes(model);
+    for (size_t position = 0; position < nodes.size(); ++position) {
+        KorvelFile* file = file_of(nodes[position]);
+        if (korvel_file_is_hidden(file)) {
+            model->state.hidden.add(file);
+            positions.push_back(static_cast<int>(position));
+        }
     }
-    for (auto node = rows.rbegin(); node != rows.rend(); ++node) {
-        KorvelFile* file = file_of(*node);
-        model->state.hidden.emplace(file, retain(file));
-        remove_row(model, file);
+    for (auto place = positions.rbegin(); place != positions.rend(); ++place) {
+        const int position = *place;
+        KorvelFile* file = file_of(nodes[position]);
+        model->state.index.erase(file);
+        g_sequence_remove(nodes[position]);
+        gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
         notify_num_files(model);
     }
 }
@@ -875,8 +1060,8 @@ std::vector<TreePath> korvel_list_model_get_paths_for_files(KorvelListModel* mod
     g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), std::vector<TreePath>());
     std::vector<int> positions;
     for (const Ref<KorvelFile>& file : files) {
-        if (const auto row = model->state.index.find(file.get()); row != model->state.index.end())
-            positions.push_back(g_sequence_iter_get_position(row->second.node));
+        if (GSequenceIter* node = model->state.index.find(file.get()))
+            positions.push_back(g_sequence_iter_get_position(node));
     }
     return paths_last_first(positions);
 }
@@ -905,9 +1090,14 @@ static std::string folder_text(KorvelListModel* model)
     KorvelFolder* folder = model->state.folder.get();
     if (folder && korvel_vfs_info_get_free_space(
                       korvel_file_get_info(korvel_folder_get_corresponding_file(folder)), &free_space)) {
-        // Without the total of the sizes, which would read every file with stat on each update.
+        const std::string free = korvel_vfs_humanize_size(static_cast<gint64>(free_space));
+        if (const std::optional<guint64> total = model->state.total_size.total; total && count > 0)
+            return strprintf(P_("%d item (%s), Free space: %s", "%d items (%s), Free space: %s", count),
+                             count, korvel_vfs_humanize_size(static_cast<gint64>(*total)).c_str(),
+                             free.c_str());
+        // Until the total is in.
         return strprintf(P_("%d item, Free space: %s", "%d items, Free space: %s", count), count,
-                         korvel_vfs_humanize_size(static_cast<gint64>(free_space)).c_str());
+                         free.c_str());
     }
     return strprintf(P_("%d item", "%d items", count), count);
 }

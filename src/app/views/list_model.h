@@ -4,6 +4,9 @@
 // apart while they are not shown. The model follows the folder's "files-added" and "files-removed" and
 // the file monitor's "files-changed", and it writes the texts of the window's status bar.
 //
+// A listing's records know only names and types, so sorting by any other column first reads the rows'
+// records with stat; the names and the folder's own order never do.
+//
 // Each row holds a reference to its file. Iterators stay valid for as long as their row exists, across
 // every reordering. Main thread only.
 //
@@ -62,7 +65,9 @@ std::vector<TreePath> korvel_list_model_get_paths_for_files(KorvelListModel* mod
 // row first.
 std::vector<TreePath> korvel_list_model_get_paths_for_pattern(KorvelListModel* model, const char* pattern);
 
-// What the status bar says of the folder, or of the selected rows when there are any.
+// What the status bar says of the folder, or of the selected rows when there are any. The folder's total of
+// sizes is gathered in idle time after each change of the rows, and is left out until it is in; "num-files"
+// is notified once more when it is, so that the text is asked for again.
 std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
                                                  std::span<GtkTreePath* const> selected_paths);
 

@@ -38,10 +38,16 @@ static const char* mime_comment(const KorvelVfsInfo* info)
     return info->mime_info ? korvel_vfs_mime_info_get_comment(info->mime_info.get()) : "";
 }
 
-static int compare_file_names(KorvelFile* a, KorvelFile* b, bool case_sensitive)
+ListModelSortKey list_model_sort_key(KorvelFile* file)
 {
-    const char* name_a = korvel_vfs_path_get_name(korvel_file_get_path(a));
-    const char* name_b = korvel_vfs_path_get_name(korvel_file_get_path(b));
+    const KorvelVfsInfo* info = korvel_file_get_info(file);
+    return {file, info, info->display_name.c_str(), info->type == KORVEL_VFS_FILE_TYPE_DIRECTORY};
+}
+
+static int compare_file_names(const KorvelVfsInfo* a, const KorvelVfsInfo* b, bool case_sensitive)
+{
+    const char* name_a = korvel_vfs_path_get_name(a->path.get());
+    const char* name_b = korvel_vfs_path_get_name(b->path.get());
     return case_sensitive ? std::strcmp(name_a, name_b) : g_ascii_strcasecmp(name_a, name_b);
 }
 
@@ -70,28 +76,31 @@ static int compare_keys(KorvelColumn column, const KorvelVfsInfo* a, const Korve
     }
 }
 
-static int compare_by_column(const ListModelOrder& order, KorvelFile* a, KorvelFile* b)
+static int compare_by_column(const ListModelOrder& order, const ListModelSortKey& a,
+                             const ListModelSortKey& b)
 {
     switch (order.column) {
     case KORVEL_COLUMN_NONE:
         return 0;
     case KORVEL_COLUMN_NAME:
-        return korvel_file_compare_by_name(a, b, order.case_sensitive);
+        return korvel_file_compare_names(a.name, b.name, order.case_sensitive);
     case KORVEL_COLUMN_FILE_NAME:
-        return compare_file_names(a, b, order.case_sensitive);
+        return compare_file_names(a.info, b.info, order.case_sensitive);
     default:
-        if (const int result = compare_keys(order.column, korvel_file_get_info(a), korvel_file_get_info(b)))
+        if (const int result = compare_keys(order.column, a.info, b.info))
             return result;
-        return korvel_file_compare_by_name(a, b, order.case_sensitive);
+        return korvel_file_compare_names(a.name, b.name, order.case_sensitive);
     }
+}
+
+int list_model_compare(const ListModelOrder& order, const ListModelSortKey& a, const ListModelSortKey& b)
+{
+    if (order.folders_first && a.directory != b.directory)
+        return a.directory ? -1 : 1;
+    return order.sign * compare_by_column(order, a, b);
 }
 
 int list_model_compare(const ListModelOrder& order, KorvelFile* a, KorvelFile* b)
 {
-    if (order.folders_first) {
-        const bool folder_a = korvel_file_is_directory_cached(a);
-        if (folder_a != korvel_file_is_directory_cached(b))
-            return folder_a ? -1 : 1;
-    }
-    return order.sign * compare_by_column(order, a, b);
+    return list_model_compare(order, list_model_sort_key(a), list_model_sort_key(b));
 }

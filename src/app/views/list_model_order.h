@@ -10,6 +10,7 @@
 #include <vector>
 
 struct KorvelFile;
+struct KorvelVfsInfo;
 
 struct ListModelOrder {
     // KORVEL_COLUMN_NONE keeps the folder's own order: all files compare equal.
@@ -27,8 +28,21 @@ bool list_model_column_needs_stat(KorvelColumn column);
 // Whether the column chooses an order of its own; the others leave the order as it is.
 bool list_model_column_sorts(KorvelColumn column);
 
+// What the comparisons read of a file, taken once, so that a sort does not chase pointers. Valid until the
+// file takes a new record.
+struct ListModelSortKey {
+    KorvelFile* file;
+    const KorvelVfsInfo* info;
+    // The display name.
+    const char* name;
+    bool directory;
+};
+
+ListModelSortKey list_model_sort_key(KorvelFile* file);
+
 // Negative, 0 or positive. Folders first goes before the sign; equal keys fall back to the names, except
 // for the raw file names. Reads the records as they are: the caller refreshes them first.
+int list_model_compare(const ListModelOrder& order, const ListModelSortKey& a, const ListModelSortKey& b);
 int list_model_compare(const ListModelOrder& order, KorvelFile* a, KorvelFile* b);
 
 // Sorts stably with any comparison: one that is not transitive, as mixed collations may be, gives some

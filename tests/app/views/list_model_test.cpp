@@ -42,6 +42,7 @@ public:
         connections_.push_back(
             connect_signal(model_, "row-changed", [this](GtkTreePath* path, GtkTreeIter* iter) {
                 EXPECT_EQ(rows_.at(index_of(path)), file_at(iter)) << "a change announced at another row";
+                ++changes_;
             }));
         connections_.push_back(
             connect_signal(model_, "rows-reordered", [this](GtkTreePath*, GtkTreeIter*, gpointer order) {
@@ -54,6 +55,7 @@ public:
     }
 
     const std::vector<KorvelFile*>& rows() const { return rows_; }
+    int changes() const { return changes_; }
 
     // The rows as a walk over the model's iterators gives them.
     static std::vector<KorvelFile*> files_of(KorvelListModel* model)
@@ -80,6 +82,7 @@ private:
 
     GtkTreeModel* model_;
     std::vector<KorvelFile*> rows_;
+    int changes_ = 0;
     std::vector<Connection> connections_;
 };
 
@@ -229,6 +232,22 @@ TEST_F(ListModel, PutsFoldersFirstInBothOrdersUnlessTold)
     EXPECT_EQ(order, GTK_SORT_DESCENDING);
 }
 
+TEST_F(ListModel, SortsByCaseOnlyWhenCaseSensitive)
+{
+    for (const char* name : {"apple", "Banana", "cherry"})
+        write_file(std::string("cased/") + name);
+    open(home_path("cased"));
+    const Replay replay(model.get());
+    for (KorvelColumn column : {KORVEL_COLUMN_NAME, KORVEL_COLUMN_FILE_NAME}) {
+        korvel_list_model_set_case_sensitive(model.get(), true);
+        sort_by(column);
+        EXPECT_THAT(names(), ElementsAre("Banana", "apple", "cherry")) << column;
+        korvel_list_model_set_case_sensitive(model.get(), false);
+        EXPECT_THAT(names(), ElementsAre("apple", "Banana", "cherry")) << column;
+    }
+    EXPECT_EQ(replay.rows(), Replay::files_of(model.get()));
+}
+
 TEST_F(ListModel, FollowsAnotherProcessInOrderAndItsSignalsReplayToTheSameRows)
 {
     make_folder("busy");
@@ -237,6 +256,9 @@ TEST_F(ListModel, FollowsAnotherProcessInOrderAndItsSignalsReplayToTheSameRows)
     open(home_path("busy"));
     sort_by(KORVEL_COLUMN_NAME);
     const Replay replay(model.get());
+    // A view that follows the signals too: it complains of any that does not fit its rows.
+    start_toolkit();
+    const Ref<GtkWidget> view = sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(model.get())));
 
     // Creations, renames (also into and out of hiding) and deletions, in an order that is the same each run.
     std::mt19937 random(7);
@@ -365,6 +387,7 @@ TEST_F(ListModel, TakesTheFolderOrderLikeANewModelOfIt)
 TEST_F(ListModel, ShowsTheColumnsOfEachKindOfFile)
 {
     write_file("kinds/notes.txt", "12345", 0640);
+    set_times(home_path("kinds/notes.txt"), 1000000000, 1000000000);
     make_link("kinds/dangling", "nowhere");
     make_link("kinds/to notes", "notes.txt");
     open(home_path("kinds"));
@@ -380,7 +403,12 @@ TEST_F(ListModel, ShowsTheColumnsOfEachKindOfFile)
     EXPECT_EQ(text_of("to notes", KORVEL_COLUMN_TYPE), "link to " + comment);
     EXPECT_EQ(text_of("notes.txt", KORVEL_COLUMN_GROUP), text_of("to notes", KORVEL_COLUMN_GROUP));
     EXPECT_NE(text_of("notes.txt", KORVEL_COLUMN_OWNER), "");
-    EXPECT_NE(text_of("notes.txt", KORVEL_COLUMN_DATE_MODIFIED), "");
+
+    // Every row reads anew in another date style.
+    const Replay replay(model.get());
+    korvel_list_model_set_date_style(model.get(), KORVEL_DATE_STYLE_ISO);
+    EXPECT_EQ(replay.changes(), 3);
+    EXPECT_EQ(text_of("notes.txt", KORVEL_COLUMN_DATE_MODIFIED), "2001-09-09 01:46:40");
 }
 
 TEST_F(ListModel, WritesTheStatusBarTexts)
@@ -393,7 +421,6 @@ TEST_F(ListModel, WritesTheStatusBarTexts)
     sort_by(KORVEL_COLUMN_NAME);
     ASSERT_THAT(names(), ElementsAre("empty", "big", "small", "void"));
 
-    EXPECT_THAT(statusbar({}), testing::StartsWith("4 items, Free space: "));
     EXPECT_EQ(statusbar({3}), "\"void\" broken link");
     EXPECT_EQ(statusbar({2}), "\"small\" (4 B) " + text_of("small", KORVEL_COLUMN_TYPE));
     EXPECT_EQ(statusbar({1, 2}), "2 items selected (2.0 kB)");
@@ -403,6 +430,26 @@ TEST_F(ListModel, WritesTheStatusBarTexts)
     korvel_list_model_set_folder(model.get(),
                                  korvel_folder_get_for_file(Replay::files_of(model.get())[0]).get());
     EXPECT_THAT(statusbar({}), testing::StartsWith("0 items, Free space: "));
+}
+
+TEST_F(ListModel, TellsTheTotalOfTheSizesOnceGatheredInIdleTime)
+{
+    write_file("totals/one", std::string(3072, 'x'));
+    write_file("totals/two", std::string(1024, 'x'));
+    open(home_path("totals"));
+    int notified = 0;
+    const Connection counted =
+        connect_signal(model.get(), "notify::num-files", [&](GParamSpec*) { ++notified; });
+
+    EXPECT_THAT(statusbar({}), testing::StartsWith("2 items, Free space: "));
+    ASSERT_TRUE(wait_until([&] { return notified > 0; }));
+    EXPECT_THAT(statusbar({}), testing::StartsWith("2 items (4.0 kB), Free space: "));
+
+    // A change of the rows takes the total back until it is gathered again.
+    write_file("totals/three", std::string(1024, 'x'));
+    ASSERT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(model.get()) == 3; }));
+    EXPECT_THAT(statusbar({}), testing::StartsWith("3 items, Free space: "));
+    ASSERT_TRUE(wait_until([&] { return statusbar({}).starts_with("3 items (5.0 kB)"); }));
 }
 
 TEST_F(ListModel, FindsTheRowsOfFilesAndOfPatternsLastRowFirst)
