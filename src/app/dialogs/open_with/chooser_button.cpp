@@ -189,7 +189,11 @@ static void popup_menu(KorvelChooserButton* chooser_button)
     connect_object(other, "activate", run_chooser_dialog, chooser_button);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), other);
     gtk_widget_show_all(menu);
-    gtk_widget_set_size_request(menu, compat_gtk_widget_get_allocation(state.button).width, -1);
+    GtkRequisition requisition;
+    gtk_widget_size_request(menu, &requisition);
+    const int button_width = compat_gtk_widget_get_allocation(state.button).width;
+    if (requisition.width < button_width)
+        gtk_widget_set_size_request(menu, button_width, -1);
     korvel_gtk_menu_run(GTK_MENU(menu), state.button, position_menu, state.button, 0,
                         gtk_get_current_event_time());
 }

@@ -13,6 +13,7 @@
 #include "vfs/programs/launch.h"
 #include "widgets/binding.h"
 #include "widgets/cell_renderer_icon.h"
+#include "widgets/icon_names.h"
 
 #include <string>
 
@@ -103,9 +104,9 @@ static void update_header(KorvelChooserDialog* dialog)
     }
     GtkIconTheme* icon_theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(dialog)));
     const char* icon = korvel_vfs_mime_info_lookup_icon_name(mime_info, icon_theme);
-    gtk_image_set_from_icon_name(GTK_IMAGE(state.image), icon, GTK_ICON_SIZE_DIALOG);
-    gtk_image_set_pixel_size(GTK_IMAGE(state.image), 48);
-    gtk_window_set_icon_name(GTK_WINDOW(dialog), icon);
+    const Ref<GdkPixbuf> pixbuf = icon ? vek_icon_theme_load_icon(icon_theme, icon, 48) : nullptr;
+    gtk_image_set_from_pixbuf(GTK_IMAGE(state.image), pixbuf.get());
+    gtk_window_set_icon(GTK_WINDOW(dialog), pixbuf.get());
 
     const char* comment = korvel_vfs_mime_info_get_comment(mime_info);
     const Owned<char, g_free> markup(
