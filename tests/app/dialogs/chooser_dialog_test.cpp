@@ -265,3 +265,45 @@ TEST_F(ChooserDialog, TheButtonShowsTheDefaultAndMakesAnotherOneDefault)
                 HasSubstr("application/x-note=editor.desktop"));
     gtk_widget_destroy(window);
 }
+
+TEST_F(ChooserDialog, BrowsingFindsTheTypedProgramAndInsertsTheChosenOneQuoted)
+{
+    const std::string tool = write_script("My Tools/100% tool", "exit 0");
+    korvel_show_chooser_dialog(nullptr, file_of(write_file("plan.note")).get(), true);
+    KorvelChooserDialog* dialog = shown_dialog();
+    ASSERT_TRUE(dialog);
+    click(center_of(widget_of(dialog, GTK_TYPE_EXPANDER)));
+    GtkWidget* entry = widget_of(dialog, GTK_TYPE_ENTRY);
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(entry); }));
+    gtk_entry_set_text(GTK_ENTRY(entry), ("\"" + home_path("My Tools/100%% tool") + "\" --new %f").c_str());
+
+    std::string preselected;
+    GtkWidget* chooser = nullptr;
+    run_steps({
+        {[] { return true; },
+         [&] { return click_at(center_of(GTK_WIDGET(find_button(GTK_WIDGET(dialog), "Browse...")))); }},
+        {[&] {
+             GList* toplevels = gtk_window_list_toplevels();
+             for (GList* node = toplevels; node; node = node->next) {
+                 if (GTK_IS_FILE_CHOOSER_DIALOG(node->data) && gtk_widget_get_mapped(GTK_WIDGET(node->data)))
+                     chooser = GTK_WIDGET(node->data);
+             }
+             g_list_free(toplevels);
+             char* filename = chooser ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)) : nullptr;
+             preselected = filename ? filename : "";
+             g_free(filename);
+             return !preselected.empty();
+         },
+         [&] {
+             save_screenshot("open-with-browse");
+             return std::vector<std::string>{"key", "Return"};
+         }},
+    });
+    EXPECT_EQ(preselected, tool);
+    EXPECT_TRUE(wait_until([&] {
+        return std::string(gtk_entry_get_text(GTK_ENTRY(entry))) != "" &&
+               gtk_entry_get_text(GTK_ENTRY(entry))[0] == '\'';
+    }));
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(entry)), "'" + home_path("My Tools/100%% tool") + "'");
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}

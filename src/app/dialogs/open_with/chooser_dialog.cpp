@@ -242,14 +242,15 @@ static void remove_launcher(KorvelChooserDialog* dialog)
     gtk_dialog_add_buttons(GTK_DIALOG(question), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_REMOVE,
                            GTK_RESPONSE_YES, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_YES);
+    // The question's loop may see the file go, and the dialog with it.
+    const Ref<KorvelChooserModel> model = retain(model_of(dialog));
     const int response = gtk_dialog_run(GTK_DIALOG(question));
     gtk_widget_destroy(question);
-    KorvelChooserModel* model = model_of(dialog);
-    if (response != GTK_RESPONSE_YES || !model)
+    if (response != GTK_RESPONSE_YES || !model || !dialog->state.file)
         return;
 
     Error error;
-    if (!korvel_chooser_model_remove(model, &iter, error.out()))
+    if (!korvel_chooser_model_remove(model.get(), &iter, error.out()))
         show_error(GTK_WIDGET(dialog), error.get(), printf_string(_("Failed to remove \"%s\""), name));
     else if (dialog->state.file)
         korvelx_file_info_changed(KORVELX_FILE_INFO(dialog->state.file.get()));
@@ -431,7 +432,8 @@ static void accept(KorvelChooserDialog* dialog)
     const Ref<KorvelVfsMimeApplication> application = custom_command_chosen(dialog)
                                                           ? add_custom_application(dialog, file.get())
                                                           : selected_application(dialog);
-    if (!application)
+    // An error message's loop may have seen the file go, and the dialog with it.
+    if (!application || !dialog->state.file)
         return;
     auto* handler = KORVEL_VFS_MIME_HANDLER(application.get());
 
@@ -447,7 +449,7 @@ static void accept(KorvelChooserDialog* dialog)
         }
         korvelx_file_info_changed(KORVELX_FILE_INFO(file.get()));
     }
-    if (dialog->state.open) {
+    if (dialog->state.file && dialog->state.open) {
         const Ref<KorvelVfsPath> paths[] = {retain(korvel_file_get_path(file.get()))};
         if (!korvel_vfs_mime_handler_exec(handler, gtk_widget_get_screen(GTK_WIDGET(dialog)), paths,
                                           error.out()))
