@@ -307,3 +307,14 @@ TEST_F(ChooserDialog, BrowsingFindsTheTypedProgramAndInsertsTheChosenOneQuoted)
     EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(entry)), "'" + home_path("My Tools/100%% tool") + "'");
     gtk_widget_destroy(GTK_WIDGET(dialog));
 }
+
+TEST_F(ChooserDialog, GoesWhenItsFileGoes)
+{
+    const Ref<KorvelFile> file = file_of(write_file("plan.note"));
+    korvel_show_chooser_dialog(nullptr, file.get(), true);
+    KorvelChooserDialog* dialog = shown_dialog();
+    ASSERT_TRUE(dialog);
+    const WeakRef<KorvelChooserDialog> alive(dialog);
+    korvel_file_destroy(file.get());
+    EXPECT_FALSE(alive);
+}
