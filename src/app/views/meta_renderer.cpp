@@ -1,11 +1,14 @@
 #include "app/views/meta_renderer.h"
 
+#include "app/core/icons/thumbnail_generator.h"
 #include "base/property.h"
 
 struct KorvelMetaRenderer {
     KorvelTextRenderer parent;
 
     struct State {
+        // Reads the sizes of images that the metadata line shows, and the records of stale files.
+        Ref<KorvelThumbnailGenerator> generator = korvel_thumbnail_generator_new(nullptr);
         Ref<KorvelFile> file;
         bool show_metadata = false;
     } state;
@@ -42,9 +45,24 @@ static void dispose(GObject* object)
     G_OBJECT_CLASS(parent_class<KorvelMetaRenderer>)->dispose(object);
 }
 
+// A file whose sizes are not known yet is looked at once, off the drawing path; its row is redrawn then.
+static void render(GtkCellRenderer* cell, GdkDrawable* window, GtkWidget* widget,
+                   GdkRectangle* background_area, GdkRectangle* cell_area, GdkRectangle* expose_area,
+                   GtkCellRendererState flags)
+{
+    auto& state = KORVEL_META_RENDERER(cell)->state;
+    KorvelFile* file = state.file.get();
+    if (file && !korvel_file_get_image_meta_data(file) &&
+        (state.show_metadata || korvel_file_needs_reload(file)))
+        korvel_thumbnail_generator_enqueue_meta_data(state.generator.get(), file, 2048);
+    GTK_CELL_RENDERER_CLASS(parent_class<KorvelMetaRenderer>)
+        ->render(cell, window, widget, background_area, cell_area, expose_area, flags);
+}
+
 static void korvel_meta_renderer_class_init(KorvelMetaRendererClass* klass)
 {
     G_OBJECT_CLASS(klass)->dispose = dispose;
+    GTK_CELL_RENDERER_CLASS(klass)->render = render;
     install_properties<KorvelMetaRenderer>(
         klass, {property<get_file, set_file>(
                    g_param_spec_object("file", "file", "file", KORVEL_TYPE_FILE, G_PARAM_READWRITE))});

@@ -309,3 +309,25 @@ TEST_F(TextRenderer, OfAFileShowsItsNameOrItsMetadata)
     }
     korvel_vfs_shutdown();
 }
+
+TEST_F(TextRenderer, DrawingAFileOfUnknownSizeHasItsImageSizeRead)
+{
+    korvel_vfs_init();
+    {
+        const std::string path = home_path("photo.png");
+        const Ref<GdkPixbuf> image = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 64, 48));
+        gdk_pixbuf_fill(image.get(), 0);
+        ASSERT_TRUE(gdk_pixbuf_save(image.get(), path.c_str(), "png", nullptr, nullptr));
+        const Ref<KorvelFile> file = korvel_file_get_for_uri(path.c_str(), nullptr);
+        cell = sink(korvel_meta_renderer_new(true));
+        g_object_set(cell.get(), "file", file.get(), nullptr);
+        EXPECT_FALSE(korvel_file_get_image_meta_data(file.get()));
+
+        drawn(GtkCellRendererState(0));
+        ASSERT_TRUE(wait_until([&] { return korvel_file_get_image_meta_data(file.get()).has_value(); }));
+        EXPECT_EQ(korvel_file_get_image_meta_data(file.get())->width, 64);
+        EXPECT_EQ(korvel_file_get_image_meta_data(file.get())->height, 48);
+        cell.reset();
+    }
+    korvel_vfs_shutdown();
+}
