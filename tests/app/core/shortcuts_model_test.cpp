@@ -96,7 +96,8 @@ protected:
             gtk_tree_model_get(GTK_TREE_MODEL(model), &iter, KORVEL_SHORTCUTS_MODEL_COLUMN_NAME, &name,
                                KORVEL_SHORTCUTS_MODEL_COLUMN_MUTABLE, &is_mutable,
                                KORVEL_SHORTCUTS_MODEL_COLUMN_SEPARATOR, &separator, -1);
-            texts.push_back(separator ? "---" : take_string(name) + (is_mutable ? "*" : ""));
+            const std::string text = take_string(name);
+            texts.push_back(separator ? "---" : text + (is_mutable ? "*" : ""));
         }
         return texts;
     }
