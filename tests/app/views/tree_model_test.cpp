@@ -1,9 +1,12 @@
 #include "app/views/tree_model.h"
 
+#include "app/core/model/file_monitor.h"
 #include "app/core/model/folder.h"
 #include "app/core/model/preferences.h"
 #include "app/core/model_fixture.h"
 #include "app/core/toolkit.h"
+#include "base/list.h"
+#include "base/signal.h"
 #include "base/text.h"
 #include "support/display.h"
 #include "support/wait.h"
@@ -234,4 +237,149 @@ TEST_F(TreeModel, ARowShowsItsSubfoldersSortedAndFollowsTheDisk)
     expand(&iter);
     EXPECT_THAT(names(&iter), ElementsAre("Foo", "b", "bb", "c", "foo"));
     save_screenshot("tree-model-home");
+}
+
+TEST_F(TreeModel, SwitchingCaseSensitivityResortsListedRowsButNotTheTopLevel)
+{
+    for (const char* folder : {"a", "B", "c", "a/y", "a/X"})
+        make_folder(folder);
+    GtkTreeIter home = open_home();
+    GtkTreeIter a = *find(home_path("a"), &home);
+    expand(&a);
+    const std::vector<std::string> top = names();
+    EXPECT_THAT(names(&home), ElementsAre("B", "a", "c"));
+    EXPECT_THAT(names(&a), ElementsAre("X", "y"));
+
+    int reorders = 0;
+    const Connection reordered =
+        connect_signal(tree(), "rows-reordered", [&](GtkTreePath*, GtkTreeIter*, gpointer) { ++reorders; });
+    g_object_set(model.get(), "case-sensitive", FALSE, nullptr);
+    EXPECT_THAT(names(&home), ElementsAre("a", "B", "c"));
+    EXPECT_THAT(names(&a), ElementsAre("X", "y"));
+    EXPECT_EQ(names(), top);
+    // Only the rows that moved are announced.
+    EXPECT_EQ(reorders, 1);
+
+    // The shared model follows the preference.
+    g_object_set(korvel_preferences_get().get(), "misc-case-sensitive", TRUE, nullptr);
+    EXPECT_TRUE(korvel_tree_model_get_case_sensitive(model.get()));
+    EXPECT_THAT(names(&home), ElementsAre("B", "a", "c"));
+}
+
+TEST_F(TreeModel, ARefilterShowsRememberedFoldersInPlaceAndHidesRejectedOnes)
+{
+    for (const char* folder : {"a", ".hidden/inner", "z"})
+        make_folder(folder);
+    GtkTreeIter home = open_home();
+    EXPECT_THAT(names(&home), ElementsAre("a", "z"));
+
+    // Folders that the test rejects are remembered once, whatever changes them.
+    const Ref<KorvelFile> hidden = file_of(home_path(".hidden"));
+    korvel_file_monitor_files_changed(borrow_list(std::vector{hidden.get(), hidden.get()}).get());
+    EXPECT_THAT(names(&home), ElementsAre("a", "z"));
+
+    show_hidden = true;
+    korvel_tree_model_refilter(model.get());
+    EXPECT_THAT(names(&home), testing::IsSupersetOf({".hidden", "a", "z"}));
+    std::vector<std::string> shown = names(&home);
+    EXPECT_TRUE(std::ranges::is_sorted(shown, [](const std::string& x, const std::string& y) {
+        return korvel_file_compare_names(x.c_str(), y.c_str(), true) < 0;
+    }));
+    GtkTreeIter row = *find(home_path(".hidden"), &home);
+    expand(&row);
+    EXPECT_THAT(names(&row), ElementsAre("inner"));
+
+    show_hidden = false;
+    korvel_tree_model_refilter(model.get());
+    EXPECT_THAT(names(&home), ElementsAre("a", "z"));
+    show_hidden = true;
+    korvel_tree_model_refilter(model.get());
+    EXPECT_TRUE(find(home_path(".hidden"), &home));
+}
+
+TEST_F(TreeModel, CollapsedRowsReleaseTheirListingsAtTheCleanUpAndShownOnesKeepThem)
+{
+    for (const char* folder : {"first/deep", "second"})
+        make_folder(folder);
+    GtkTreeIter home = open_home();
+    // The first subfolder took the row of the placeholder, which the view had referenced already.
+    GtkTreeIter first = *find(home_path("first"), &home);
+    expand(&first);
+    GtkTreeIter deep = *find(home_path("first/deep"), &first);
+    expand(&deep);
+    EXPECT_TRUE(wait_until([&] { return !gtk_tree_model_iter_has_child(tree(), &deep); }));
+
+    // A row that is no longer shown loses its listing; a shown one keeps it.
+    collapse(&first);
+    korvel_tree_model_cleanup(model.get());
+    EXPECT_TRUE(wait_until([&] { return names(&deep) == std::vector<std::string>{"Loading..."}; }));
+    EXPECT_THAT(names(&first), ElementsAre("deep"));
+    EXPECT_THAT(names(&home), ElementsAre("first", "second"));
+
+    collapse(&home);
+    korvel_tree_model_cleanup(model.get());
+    EXPECT_TRUE(wait_until([&] { return names(&first) == std::vector<std::string>{"Loading..."}; }));
+    // Expanding again lists anew.
+    expand(&home);
+    expand(&first);
+    EXPECT_THAT(names(&first), ElementsAre("deep"));
+}
+
+TEST_F(TreeModel, ARenamedFolderKeepsItsOneRowAndMovesToItsPlace)
+{
+    for (const char* folder : {"alpha", "beta", "gamma"})
+        make_folder(folder);
+    GtkTreeIter home = open_home();
+    const Ref<KorvelFile> alpha = file_of(home_path("alpha"));
+    Error error;
+    ASSERT_TRUE(korvel_file_rename(alpha.get(), "omega", error.out())) << error.message();
+    EXPECT_THAT(names(&home), ElementsAre("beta", "gamma", "omega"));
+    settle();
+    EXPECT_TRUE(wait_until([&] {
+        return names(&home) == std::vector<std::string>{"beta", "gamma", "omega"};
+    }));
+    run_pending();
+    EXPECT_THAT(names(&home), ElementsAre("beta", "gamma", "omega"));
+}
+
+TEST_F(TreeModel, AVolumeGetsAnEntryBeforeTheFileSystemAndListsItsMountPoint)
+{
+    make_folder("media/stick/photos");
+    const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
+    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
+    volume->state = {KORVEL_VFS_VOLUME_STATUS_PRESENT, "Stick", nullptr};
+    auto* as_volume = reinterpret_cast<KorvelVfsVolume*>(volume.get());
+    korvel_vfs_volume_manager_add(manager.get(), as_volume);
+
+    std::vector<std::string> top = names();
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_EQ(top[top.size() - 2], "Stick");
+    GtkTreeIter entry;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(tree(), &entry, nullptr, gint(top.size() - 2)));
+    EXPECT_EQ(file_at(&entry), nullptr);
+    KorvelVfsVolume* shown = nullptr;
+    gtk_tree_model_get(tree(), &entry, KORVEL_TREE_MODEL_COLUMN_VOLUME, &shown, -1);
+    EXPECT_EQ(adopt(shown).get(), as_volume);
+
+    // Mounted, it shows the folders of its mount point.
+    volume->state.status |= KORVEL_VFS_VOLUME_STATUS_MOUNTED;
+    volume->state.mount_point = path_of(home_path("media/stick"));
+    _korvel_vfs_volume_changed(as_volume);
+    EXPECT_EQ(file_at(&entry), file_of(home_path("media/stick")));
+    expand(&entry);
+    EXPECT_THAT(names(&entry), ElementsAre("photos"));
+
+    // Before it is unmounted, nothing of it stays open.
+    g_signal_emit_by_name(as_volume, "pre-unmount");
+    EXPECT_EQ(file_at(&entry), nullptr);
+    EXPECT_THAT(names(&entry), ElementsAre("Loading..."));
+
+    volume->state.status = 0;
+    _korvel_vfs_volume_changed(as_volume);
+    EXPECT_EQ(names().size(), top.size() - 1);
+    volume->state.status = KORVEL_VFS_VOLUME_STATUS_PRESENT;
+    _korvel_vfs_volume_changed(as_volume);
+    EXPECT_EQ(names(), top);
+    korvel_vfs_volume_manager_remove(manager.get(), as_volume);
+    EXPECT_EQ(names().size(), top.size() - 1);
 }
