@@ -195,6 +195,12 @@ TEST_F(TreeModel, TheTopLevelIsHomeTrashAndFileSystemInBoldEachWaitingToLoad)
     }
     EXPECT_TRUE(gtk_tree_model_get_flags(tree()) & GTK_TREE_MODEL_ITERS_PERSIST);
     save_screenshot("tree-model-top-level");
+
+    // The empty trash loses its expander once it is listed.
+    GtkTreeIter trash;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(tree(), &trash, nullptr, 1));
+    expand(&trash);
+    EXPECT_TRUE(wait_until([&] { return !gtk_tree_model_iter_has_child(tree(), &trash); }));
 }
 
 TEST_F(TreeModel, ARowShowsItsSubfoldersSortedAndFollowsTheDisk)
