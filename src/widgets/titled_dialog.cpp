@@ -14,19 +14,6 @@
 
 #include <cstdarg>
 
-struct YolmTitledDialog {
-    GtkDialog parent;
-
-    struct State {
-        YolmHeading* heading = nullptr;
-        std::optional<std::string> subtitle;
-    } state;
-};
-
-struct YolmTitledDialogClass {
-    GtkDialogClass parent;
-};
-
 DEFINE_TYPE(YolmTitledDialog, yolm_titled_dialog, GTK_TYPE_DIALOG)
 
 // Closes the dialog as the window manager would, so that it answers with GTK_RESPONSE_DELETE_EVENT.

@@ -6,8 +6,27 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+#include <string>
+
 #define YOLM_TYPE_TITLED_DIALOG (yolm_titled_dialog_get_type())
 DECLARE_TYPE(YolmTitledDialog, yolm_titled_dialog, YOLM, TITLED_DIALOG)
+
+struct YolmHeading;
+
+// Defined here so that other dialogs can derive from it.
+struct YolmTitledDialog {
+    GtkDialog parent;
+
+    struct State {
+        YolmHeading* heading = nullptr;
+        std::optional<std::string> subtitle;
+    } state;
+};
+
+struct YolmTitledDialogClass {
+    GtkDialogClass parent;
+};
 
 GtkWidget* yolm_titled_dialog_new();
 // As gtk_dialog_new_with_buttons(): button texts and response ids in pairs, ended by a null text.
