@@ -247,9 +247,10 @@ static void korvel_shortcuts_pane_init(KorvelShortcutsPane* pane)
     KorvelShortcutsPane::State& state = pane->state;
     state.action_group = adopt(gtk_action_group_new("KorvelShortcutsPane"));
     gtk_action_group_set_translation_domain(state.action_group.get(), GETTEXT_PACKAGE);
-    const GtkActionEntry entry{"sendto-shortcuts",          "korvel-shortcuts", "", nullptr, nullptr,
-                               G_CALLBACK(sendto_shortcuts)};
-    gtk_action_group_add_actions(state.action_group.get(), &entry, 1, pane);
+    const GtkActionEntry entry{"sendto-shortcuts", "korvel-shortcuts", "", nullptr, nullptr, nullptr};
+    gtk_action_group_add_actions(state.action_group.get(), &entry, 1, nullptr);
+    connect_object(gtk_action_group_get_action(state.action_group.get(), "sendto-shortcuts"), "activate",
+                   sendto_shortcuts, pane);
 
     GtkScrolledWindow* window = GTK_SCROLLED_WINDOW(pane);
     gtk_scrolled_window_set_hadjustment(window, nullptr);
