@@ -93,7 +93,20 @@ protected:
         window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(window), 240, 480);
         pane = korvel_shortcuts_pane_new();
-        gtk_container_add(GTK_CONTAINER(window), pane);
+        GtkWidget* box = gtk_vbox_new(FALSE, 0);
+        // Where files are dragged from: it offers the paths that the test puts into `dragged`.
+        source = gtk_button_new_with_label("Source");
+        const GtkTargetEntry uri_list{const_cast<char*>("text/uri-list"), 0, 0};
+        gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uri_list, 1,
+                            GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
+        data_get = connect_signal(
+            source, "drag-data-get", [this](GdkDragContext*, GtkSelectionData* data, guint, guint) {
+                gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
+                                       reinterpret_cast<const guchar*>(dragged.data()), int(dragged.size()));
+            });
+        gtk_box_pack_start(GTK_BOX(box), source, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), pane, TRUE, TRUE, 0);
+        gtk_container_add(GTK_CONTAINER(window), box);
         view = find_widgets(pane, KORVEL_TYPE_SHORTCUTS_VIEW).at(0);
         activations = connect_signal(view, "shortcut-activated", [this](KorvelFile* file) {
             activated.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(file)));
@@ -194,6 +207,9 @@ protected:
     }
 
     GtkWidget* window = nullptr;
+    GtkWidget* source = nullptr;
+    std::string dragged;
+    Connection data_get;
     GtkWidget* pane = nullptr;
     GtkWidget* view = nullptr;
     std::vector<std::string> activated;
@@ -238,6 +254,31 @@ TEST_F(ShortcutsPane, DraggingABookmarkMovesItInTheFileUpDownAndNoHigherThanTheF
     drag(row_point("b"), row_point("File System", 0.2));
     EXPECT_THAT(bookmarked(), ElementsAre("b", "a", "c"));
     save_screenshot("shortcuts-pane");
+}
+
+TEST_F(ShortcutsPane, FoldersDroppedBetweenRowsBecomeBookmarksInOrderUntilOneIsNoFolder)
+{
+    show({"a", "b"});
+    for (const char* name : {"x", "y", "z"})
+        make_folder(name);
+    write_file("plain");
+    for (const char* name : {"x", "y", "plain", "z"})
+        dragged += uri(home_path(name)) + "\r\n";
+    std::vector<std::string> message;
+    const Source close_dialog = Source::timeout(20, [&] {
+        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+            if (GTK_IS_DIALOG(toplevel) && gtk_widget_get_mapped(toplevel)) {
+                message = label_texts(toplevel);
+                press_keys("Return");
+                return false;
+            }
+        }
+        return true;
+    });
+    drag(center_of(source), row_point("a", 0.1));
+    ASSERT_TRUE(wait_until([&] { return !message.empty(); }));
+    EXPECT_THAT(message, testing::Contains(testing::HasSubstr("Failed to add new shortcut")));
+    EXPECT_THAT(bookmarked(), ElementsAre("x", "y", "a", "b"));
 }
 
 TEST_F(ShortcutsPane, ClicksOpenThePlaceAndMountAVolumeFirst)
