@@ -188,6 +188,22 @@ protected:
         });
     }
 
+    // The labels of the menu's items, "-" before an insensitive one's; then closes it.
+    void read_menu(std::vector<std::string>& labels)
+    {
+        with_menu([&labels](GtkWidget* menu) {
+            for (GtkWidget* item :
+                 take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
+                if (GTK_IS_SEPARATOR_MENU_ITEM(item))
+                    labels.push_back("---");
+                else
+                    labels.push_back((gtk_widget_is_sensitive(item) ? "" : "-") +
+                                     std::string(gtk_menu_item_get_label(GTK_MENU_ITEM(item))));
+            }
+            press_keys("Escape");
+        });
+    }
+
     GtkCellRenderer* text_renderer()
     {
         GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0);
@@ -256,13 +272,13 @@ TEST_F(ShortcutsPane, DraggingABookmarkMovesItInTheFileUpDownAndNoHigherThanTheF
     save_screenshot("shortcuts-pane");
 }
 
-TEST_F(ShortcutsPane, FoldersDroppedBetweenRowsBecomeBookmarksInOrderUntilOneIsNoFolder)
+TEST_F(ShortcutsPane, FoldersDroppedBetweenRowsBecomeNewBookmarksInOrderUntilOneIsNoFolder)
 {
     show({"a", "b"});
     for (const char* name : {"x", "y", "z"})
         make_folder(name);
     write_file("plain");
-    for (const char* name : {"x", "y", "plain", "z"})
+    for (const char* name : {"x", "a", "y", "plain", "z"})
         dragged += uri(home_path(name)) + "\r\n";
     std::vector<std::string> message;
     const Source close_dialog = Source::timeout(20, [&] {
@@ -393,4 +409,46 @@ TEST_F(ShortcutsPane, SendToAddsTheSelectedFoldersThatAreNotBookmarkedYet)
     EXPECT_FALSE(korvel_side_pane_get_show_hidden(KORVEL_SIDE_PANE(pane)));
     korvel_component_set_ui_manager(KORVEL_COMPONENT(pane), nullptr);
     EXPECT_FALSE(korvel_gtk_ui_manager_get_action_by_name(manager.get(), "sendto-shortcuts"));
+}
+
+TEST_F(ShortcutsPane, TheContextMenuOffersWhatTheRowCanDo)
+{
+    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
+    volume->state.name = "Stick";
+    volume->state.mount_point = path_of(make_folder("media/stick"));
+    volume->state.mount_fails = true;
+    const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
+    korvel_vfs_volume_manager_add(manager.get(), reinterpret_cast<KorvelVfsVolume*>(volume.get()));
+    show({"a"});
+    save_screenshot("shortcuts-pane-volume");
+
+    std::vector<std::string> labels;
+    read_menu(labels);
+    click(row_point("Stick"), 3);
+    EXPECT_THAT(labels, ElementsAre("_Open", "Open in New Window", "---", "_Mount Volume", "-_Unmount Volume",
+                                    "---", "-_Remove Shortcut", "-Re_name Shortcut"));
+
+    // A failed mount says so and opens nothing.
+    std::vector<std::string> message;
+    const Source close_dialog = Source::timeout(20, [&] {
+        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+            if (GTK_IS_DIALOG(toplevel) && gtk_widget_get_mapped(toplevel)) {
+                message = label_texts(toplevel);
+                press_keys("Return");
+                return false;
+            }
+        }
+        return true;
+    });
+    click(row_point("Stick"));
+    ASSERT_TRUE(wait_until([&] { return !message.empty(); }));
+    EXPECT_THAT(message, testing::Contains(testing::HasSubstr("Failed to mount \"Stick\"")));
+    EXPECT_TRUE(activated.empty());
+
+    labels.clear();
+    read_menu(labels);
+    click(row_point("Trash"), 3);
+    EXPECT_THAT(labels, ElementsAre("_Open", "Open in New Window", "---", "-_Empty Trash", "---",
+                                    "-_Remove Shortcut", "-Re_name Shortcut"));
+    korvel_vfs_volume_manager_remove(manager.get(), reinterpret_cast<KorvelVfsVolume*>(volume.get()));
 }
