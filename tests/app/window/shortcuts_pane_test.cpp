@@ -263,12 +263,12 @@ TEST(ShortcutsDropRules, BookmarksGoBetweenRowsAndNeverAboveTheFirstBookmark)
 TEST_F(ShortcutsPane, DraggingABookmarkMovesItInTheFileUpDownAndNoHigherThanTheFirst)
 {
     show({"a", "b", "c"});
-    drag(row_point("c"), row_point("a", 0.2));
+    drag(row_point("c"), row_point("b", 0.2));
+    EXPECT_THAT(bookmarked(), ElementsAre("a", "c", "b"));
+    drag(row_point("a"), row_point("c", 0.8));
     EXPECT_THAT(bookmarked(), ElementsAre("c", "a", "b"));
-    drag(row_point("c"), row_point("b", 0.8));
-    EXPECT_THAT(bookmarked(), ElementsAre("a", "b", "c"));
     drag(row_point("b"), row_point("File System", 0.2));
-    EXPECT_THAT(bookmarked(), ElementsAre("b", "a", "c"));
+    EXPECT_THAT(bookmarked(), ElementsAre("b", "c", "a"));
     save_screenshot("shortcuts-pane");
 }
 
