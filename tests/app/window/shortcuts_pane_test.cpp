@@ -297,6 +297,31 @@ TEST_F(ShortcutsPane, FoldersDroppedBetweenRowsBecomeNewBookmarksInOrderUntilOne
     EXPECT_THAT(bookmarked(), ElementsAre("x", "y", "a", "b"));
 }
 
+TEST_F(ShortcutsPane, FilesDroppedOnTheMiddleOfAFolderRowGoIntoItNotIntoTheBookmarks)
+{
+    show({"a", "b"});
+    dragged = uri(make_folder("x")) + "\r\n";
+    int drags = 0;
+    const Connection ended = connect_signal(source, "drag-end", [&](GdkDragContext*) { ++drags; });
+    drag_pointer(center_of(source), row_point("b"));
+    // Shown as a drop into the row.
+    GtkTreePath* path = nullptr;
+    GtkTreeViewDropPosition position = GTK_TREE_VIEW_DROP_BEFORE;
+    ASSERT_TRUE(wait_until([&] {
+        gtk_tree_view_get_drag_dest_row(GTK_TREE_VIEW(view), &path, &position);
+        return path != nullptr;
+    }));
+    const TreePath shown(path);
+    EXPECT_EQ(gtk_tree_path_get_indices(shown.get())[0], index_of("b"));
+    EXPECT_EQ(position, GTK_TREE_VIEW_DROP_INTO_OR_AFTER);
+    release_button();
+    ASSERT_TRUE(wait_until([&] { return drags == 1; }));
+    EXPECT_THAT(bookmarked(), ElementsAre("a", "b"));
+
+    drag(center_of(source), row_point("b", 0.95));
+    EXPECT_THAT(bookmarked(), ElementsAre("a", "b", "x"));
+}
+
 TEST_F(ShortcutsPane, ClicksOpenThePlaceAndMountAVolumeFirst)
 {
     const std::string stick = make_folder("media/stick");
