@@ -1,5 +1,6 @@
 #include "app/window/side_panes/shortcuts_pane.h"
 
+#include "app/core/model/preferences.h"
 #include "app/core/model/shortcuts_model.h"
 #include "app/core/model/value_transforms.h"
 #include "app/core/model_fixture.h"
@@ -476,4 +477,22 @@ TEST_F(ShortcutsPane, TheContextMenuOffersWhatTheRowCanDo)
     EXPECT_THAT(labels, ElementsAre("_Open", "Open in New Window", "---", "-_Empty Trash", "---",
                                     "-_Remove Shortcut", "-Re_name Shortcut"));
     korvel_vfs_volume_manager_remove(manager.get(), reinterpret_cast<KorvelVfsVolume*>(volume.get()));
+}
+
+TEST_F(ShortcutsPane, RowsFollowTheIconSizePreference)
+{
+    show({"a"});
+    const auto row_height = [&] {
+        const TreePath path(gtk_tree_path_new_from_indices(index_of("a"), -1));
+        GdkRectangle area;
+        gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), path.get(), nullptr, &area);
+        return area.height;
+    };
+    const int small = row_height();
+    const Ref<KorvelPreferences> preferences = korvel_preferences_get();
+    g_object_set(preferences.get(), "shortcuts-icon-size", KORVEL_ICON_SIZE_LARGE, nullptr);
+    ASSERT_TRUE(wait_until([&] { return row_height() >= KORVEL_ICON_SIZE_LARGE; })) << small;
+    save_screenshot("shortcuts-pane-large-icons");
+    g_object_set(preferences.get(), "shortcuts-icon-size", KORVEL_ICON_SIZE_SMALLER, nullptr);
+    ASSERT_TRUE(wait_until([&] { return row_height() == small; }));
 }
