@@ -124,6 +124,15 @@ TEST_F(LocationButtons, ShowsEveryFolderFromTheRootWithTheCurrentOnePressed)
     save_screenshot("path-bar");
 }
 
+TEST_F(LocationButtons, TheTrashShowsItsIconAndName)
+{
+    show_folder("trash:///");
+    ASSERT_EQ(buttons().size(), 1u);
+    GtkWidget* trash = GTK_WIDGET(buttons().front());
+    EXPECT_THAT(label_texts(trash), ElementsAre("Trash"));
+    EXPECT_TRUE(shown(find_widgets(trash, GTK_TYPE_IMAGE).at(0)));
+}
+
 TEST_F(LocationButtons, GoingUpKeepsTheDeeperFoldersAndAltDownWalksBack)
 {
     const std::string deepest = make_folder("one/two/three");
@@ -220,6 +229,25 @@ TEST_P(LocationButtonsSliders, ScrollTheRowBothWays)
     EXPECT_EQ(shown_buttons().back(), "[epsilon-folder]");
     EXPECT_THAT(requested, IsEmpty());
     gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
+}
+
+TEST_P(LocationButtonsSliders, HoldingASliderKeepsScrolling)
+{
+    gtk_widget_set_direction(bar, GetParam().direction);
+    show_folder(make_folder("alpha-folder/beta-folder/gamma-folder/delta-folder/epsilon-folder"), 300);
+    GtkWidget* up = sliders().at(0);
+    ASSERT_TRUE(gtk_widget_is_sensitive(up));
+    move_pointer(center_of(up));
+    xdotool({"mousedown", "1"});
+    EXPECT_TRUE(wait_until([&] { return !gtk_widget_is_sensitive(up); }));
+    release_button();
+    settle();
+    EXPECT_TRUE(shown(buttons().back()));
+
+    // Another branch starts anew from its deepest folder.
+    show_folder(make_folder("other-branch/zeta-folder/eta-folder/theta-folder"), 300);
+    EXPECT_EQ(shown_buttons().back(), "[theta-folder]");
+    EXPECT_FALSE(gtk_widget_is_sensitive(sliders().at(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(, LocationButtonsSliders,

@@ -73,7 +73,8 @@ static void update(KorvelLocationButton* button)
         return;
     KorvelFile* file = state.file.get();
     KorvelVfsPath* path = korvel_file_get_path(file);
-    const bool file_system_root = korvel_vfs_path_is_root(path);
+    const bool file_system_root =
+        korvel_vfs_path_get_scheme(path) == KORVEL_VFS_PATH_SCHEME_FILE && !korvel_vfs_path_get_parent(path);
     gtk_label_set_text(GTK_LABEL(state.label), file_system_root ? "" : korvel_file_get_display_name(file));
     gtk_widget_set_visible(state.label, !file_system_root);
 
