@@ -14,6 +14,8 @@
 #include <glib/gstdio.h>
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -309,58 +311,66 @@ TEST_F(LocationButtonsDrags, ADragRestingOnAButtonOpensItsFolder)
     EXPECT_FALSE(exists(home_path("spring/dragged.txt")));
 }
 
-TEST_F(LocationButtons, TheContextMenuOffersTheButtonsFolder)
+// The context menu of a button as the user sees it: "label" or "(label)" when insensitive. `keys` close it.
+class LocationButtonsMenu : public LocationButtons {
+protected:
+    std::vector<std::string> context_menu(GtkWidget* button, const std::string& keys)
+    {
+        std::vector<std::string> items;
+        const Source inspect = Source::timeout(20, [&] {
+            for (GtkWidget* window : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+                GtkWidget* menu = GTK_IS_WINDOW(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+                if (!gtk_widget_get_mapped(window) || !GTK_IS_MENU(menu))
+                    continue;
+                for (GtkWidget* item :
+                     take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
+                    if (!gtk_widget_get_visible(item) || GTK_IS_SEPARATOR_MENU_ITEM(item))
+                        continue;
+                    const std::string label = label_texts(item).at(0);
+                    items.push_back(gtk_widget_is_sensitive(item) ? label : "(" + label + ")");
+                }
+                save_screenshot("path-bar-context-menu");
+                press_keys(keys);
+                return false;
+            }
+            return true;
+        });
+        click(center_of(button), 3);
+        return items;
+    }
+};
+
+TEST_F(LocationButtonsMenu, OffersTheButtonsFolder)
 {
     const std::string deepest = make_folder("menu/inner");
     show_folder(deepest);
-    struct Item {
-        std::string label;
-        bool sensitive;
-    };
-    std::vector<Item> items;
-    bool choose_open = false;
-    const auto find_menu = [&] {
-        for (GtkWidget* window : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-            GtkWidget* menu = GTK_IS_WINDOW(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
-            if (!gtk_widget_get_mapped(window) || !GTK_IS_MENU(menu))
-                continue;
-            items.clear();
-            for (GtkWidget* item :
-                 take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
-                if (gtk_widget_get_visible(item) && !GTK_IS_SEPARATOR_MENU_ITEM(item))
-                    items.push_back({label_texts(item).at(0), bool(gtk_widget_is_sensitive(item))});
-            }
-            save_screenshot("path-bar-context-menu");
-            press_keys(choose_open ? "Down Return" : "Escape");
-            return false;
-        }
-        return true;
-    };
-    Source inspect = Source::timeout(20, find_menu);
-    const auto labels = [&] {
-        std::vector<std::string> result;
-        for (const Item& item : items)
-            result.push_back(item.label);
-        return result;
-    };
-
-    click(center_of(GTK_WIDGET(button_of(deepest))), 3);
-    EXPECT_THAT(labels(), ElementsAre("Open", "Open in New Window", "Create Folder...", "Paste Into Folder",
-                                      "Properties..."));
-    ASSERT_EQ(items.size(), 5u);
-    EXPECT_FALSE(items[0].sensitive);
-    EXPECT_TRUE(items[2].sensitive);
-    EXPECT_FALSE(items[3].sensitive);
+    EXPECT_THAT(context_menu(GTK_WIDGET(button_of(deepest)), "Escape"),
+                ElementsAre("(Open)", "Open in New Window", "Create Folder...", "(Paste Into Folder)",
+                            "Properties..."));
     GtkAction* open =
         gtk_ui_manager_get_action(ui_manager.get(), "/location-buttons-context-menu/location-buttons-open");
     EXPECT_EQ(get_property<std::string>(open, "tooltip"), "Open \"inner\" in this window");
     EXPECT_THAT(requested, IsEmpty());
 
-    choose_open = true;
-    inspect = Source::timeout(20, find_menu);
-    click(center_of(GTK_WIDGET(button_of(home_path("menu")))), 3);
-    ASSERT_TRUE(items.at(0).sensitive);
+    // Another folder can be opened from its menu.
+    EXPECT_EQ(context_menu(GTK_WIDGET(button_of(home_path("menu"))), "Down Return").at(0), "Open");
     EXPECT_THAT(requested, ElementsAre(home_path("menu")));
+}
+
+TEST_F(LocationButtonsMenu, FitsTheFolder)
+{
+    const std::string locked = make_folder("locked");
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    show_folder(locked);
+    EXPECT_THAT(context_menu(GTK_WIDGET(button_of(locked)), "Escape"),
+                testing::Contains("(Create Folder...)"));
+
+    // The trash offers to be emptied when it holds something, and no new folder.
+    show_folder("trash:///");
+    EXPECT_THAT(
+        context_menu(GTK_WIDGET(buttons().front()), "Escape"),
+        ElementsAre("(Open)", "Open in New Window", "(Empty Trash)", "(Paste Into Folder)", "Properties..."));
+    ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
 }
 
 } // namespace
