@@ -183,6 +183,27 @@ TEST_F(LocationButtons, AFolderDeletedFromOutsideTakesItsButtonAndTheDeeperOnes)
     EXPECT_EQ(shown_buttons().back(), "[keep]");
 }
 
+TEST_F(LocationButtons, AScrolledRowOutlivesTheDeletionOfItsFolders)
+{
+    const std::vector<std::string> names{"alpha-folder", "beta-folder", "gamma-folder", "delta-folder",
+                                         "epsilon-folder"};
+    std::string path;
+    std::vector<std::string> folders;
+    for (const std::string& name : names)
+        folders.push_back(make_folder(path += (path.empty() ? "" : "/") + name));
+    show_folder(folders.back(), 300);
+    click(center_of(sliders().at(0)));
+    settle();
+    ASSERT_FALSE(shown(buttons().front()));
+
+    const size_t count = buttons().size();
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+        ASSERT_EQ(g_rmdir(folder->c_str()), 0);
+    ASSERT_TRUE(wait_until([&] { return buttons().size() == count - names.size(); }));
+    settle();
+    EXPECT_EQ(last_shown(1), std::vector{home_path().substr(home_path().rfind('/') + 1)});
+}
+
 struct Direction {
     GtkTextDirection direction;
     const char* name;
