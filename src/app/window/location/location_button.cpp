@@ -306,6 +306,7 @@ static void drag_data_received(KorvelLocationButton* button, GdkDragContext* con
 
 static void dispose(GObject* object)
 {
+    KORVEL_LOCATION_BUTTON(object)->state.spring_open.cancel();
     korvel_location_button_set_file(KORVEL_LOCATION_BUTTON(object), nullptr);
     G_OBJECT_CLASS(parent_class<KorvelLocationButton>)->dispose(object);
 }

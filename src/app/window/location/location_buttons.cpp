@@ -294,7 +294,6 @@ struct ContextAction {
 
 static bool is_writable(KorvelFile* folder)
 {
-    korvel_file_refresh(folder);
     return korvel_file_get_info(folder)->flags & KORVEL_VFS_FILE_FLAGS_WRITABLE;
 }
 
@@ -306,6 +305,7 @@ static void button_context_menu(KorvelLocationButtons* bar, GdkEventButton* even
         return;
     const Ref<KorvelLocationButtons> alive = retain(bar);
     const Ref<KorvelFile> folder = retain(korvel_location_button_get_file(button));
+    korvel_file_refresh(folder.get());
     KorvelVfsPath* path = korvel_file_get_path(folder.get());
     const bool in_trash = korvel_vfs_path_get_scheme(path) == KORVEL_VFS_PATH_SCHEME_TRASH;
     const bool trash_root = in_trash && !korvel_vfs_path_get_parent(path);
