@@ -321,13 +321,24 @@ TEST_F(LocationButtonsDrags, ADragRestingOnAButtonOpensItsFolder)
             gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
                                    reinterpret_cast<const guchar*>(text.c_str()), int(text.size()));
         });
+    GdkDragContext* drag = nullptr;
+    const Connection began =
+        connect_signal(area, "drag-begin", [&](GdkDragContext* context) { drag = context; });
+    bool ended = false;
+    const Connection end = connect_signal(area, "drag-end", [&](GdkDragContext*) { ended = true; });
     show_folder(deepest);
-    drag_pointer(center_of(area), center_of(GTK_WIDGET(button_of(home_path("spring")))));
+    const ScreenPoint target = center_of(GTK_WIDGET(button_of(home_path("spring"))));
+    drag_pointer(center_of(area), target);
     EXPECT_TRUE(wait_until([&] { return !requested.empty(); }));
-    release_button();
-    settle();
     EXPECT_THAT(requested, ElementsAre(home_path("spring")));
+
+    // Once the button knows what is dragged, it answers with the folder's suggestion.
+    move_pointer({target.x + 2, target.y});
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(wait_until([&] { return gdk_drag_context_get_selected_action(drag) == GDK_ACTION_COPY; }));
+    release_button();
     // The drop is refused: nothing carries the file over.
+    EXPECT_TRUE(wait_until([&] { return ended; }));
     EXPECT_TRUE(exists(dragged));
     EXPECT_FALSE(exists(home_path("spring/dragged.txt")));
 }
