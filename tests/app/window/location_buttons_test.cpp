@@ -209,12 +209,14 @@ struct Direction {
     const char* name;
 };
 
-class LocationButtonsSliders : public LocationButtons, public testing::WithParamInterface<Direction> {};
+class LocationButtonsSliders : public LocationButtons, public testing::WithParamInterface<Direction> {
+protected:
+    LocationButtonsSliders() { gtk_widget_set_default_direction(GetParam().direction); }
+    ~LocationButtonsSliders() override { gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR); }
+};
 
 TEST_P(LocationButtonsSliders, ScrollTheRowBothWays)
 {
-    gtk_widget_set_default_direction(GetParam().direction);
-    gtk_widget_set_direction(bar, GetParam().direction);
     const std::string deepest =
         make_folder("alpha-folder/beta-folder/gamma-folder/delta-folder/epsilon-folder");
     show_folder(deepest, 300);
@@ -251,12 +253,10 @@ TEST_P(LocationButtonsSliders, ScrollTheRowBothWays)
     EXPECT_FALSE(gtk_widget_is_sensitive(down));
     EXPECT_EQ(shown_buttons().back(), "[epsilon-folder]");
     EXPECT_THAT(requested, IsEmpty());
-    gtk_widget_set_default_direction(GTK_TEXT_DIR_LTR);
 }
 
 TEST_P(LocationButtonsSliders, HoldingASliderKeepsScrolling)
 {
-    gtk_widget_set_direction(bar, GetParam().direction);
     show_folder(make_folder("alpha-folder/beta-folder/gamma-folder/delta-folder/epsilon-folder"), 300);
     GtkWidget* up = sliders().at(0);
     ASSERT_TRUE(gtk_widget_is_sensitive(up));

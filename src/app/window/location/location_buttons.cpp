@@ -9,8 +9,6 @@
 #include "base/signal.h"
 #include "base/source.h"
 
-#include <gdk/gdkkeysyms.h>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
