@@ -119,7 +119,7 @@ TEST_F(LocationButtons, ShowsEveryFolderFromTheRootWithTheCurrentOnePressed)
     EXPECT_TRUE(shown(find_widgets(root, GTK_TYPE_IMAGE).at(0)));
     EXPECT_FALSE(gtk_widget_get_visible(find_widgets(GTK_WIDGET(all.front()), GTK_TYPE_IMAGE).at(0)));
     for (GtkWidget* slider : sliders())
-        EXPECT_FALSE(gtk_widget_get_visible(slider));
+        EXPECT_FALSE(shown(slider));
 
     EXPECT_EQ(get_property<GList*>(bar, "selected-files"), nullptr);
     EXPECT_FALSE(korvel_location_bar_accept_focus(KORVEL_LOCATION_BAR(bar), "typed"));

@@ -46,12 +46,12 @@ constexpr const char* uri_list_target = "text/uri-list";
 
 const GtkTargetEntry uri_list_targets[] = {{const_cast<char*>(uri_list_target), 0, 0}};
 
-int menu_icon_size()
+int icon_size(GtkIconSize size, int fallback)
 {
     int width = 0;
     int height = 0;
-    if (!gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &width, &height))
-        return 16;
+    if (!gtk_icon_size_lookup(size, &width, &height))
+        return fallback;
     return std::max(width, height);
 }
 
@@ -80,17 +80,16 @@ static void update(KorvelLocationButton* button)
 
     GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(button));
     const Ref<GdkPixbuf> icon =
-        shows_image(file) ? korvel_file_load_icon(file, screen, menu_icon_size(), state.icon_state) : nullptr;
+        shows_image(file)
+            ? korvel_file_load_icon(file, screen, icon_size(GTK_ICON_SIZE_MENU, 16), state.icon_state)
+            : nullptr;
     gtk_image_set_from_pixbuf(GTK_IMAGE(state.image), icon.get());
     gtk_widget_set_visible(state.image, bool(icon));
 
-    const std::optional<std::string> custom_icon = korvel_file_get_info(file)->custom_icon;
-    GtkIconTheme* theme = gtk_icon_theme_get_for_screen(screen);
-    const std::string drag_icon =
-        custom_icon.value_or(korvel_file_get_icon_name(file, state.icon_state, theme));
-    // The toolkit would complain at the start of each drag about an icon that the theme lacks.
-    if (gtk_icon_theme_has_icon(theme, drag_icon.c_str()))
-        gtk_drag_source_set_icon_name(state.toggle, drag_icon.c_str());
+    // The factory's lookup covers the custom icon and the renamed icons that the theme itself lacks.
+    if (const Ref<GdkPixbuf> drag_icon =
+            korvel_file_load_icon(file, screen, icon_size(GTK_ICON_SIZE_DND, 32), state.icon_state))
+        gtk_drag_source_set_icon_pixbuf(state.toggle, drag_icon.get());
 }
 
 static void update_if_realized(KorvelLocationButton* button)

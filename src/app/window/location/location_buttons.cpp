@@ -405,7 +405,6 @@ static void place_slider(GtkWidget* slider, int x, const GtkAllocation& inner, i
     GtkAllocation allocation{x, inner.y, width, inner.height};
     gtk_widget_size_allocate(slider, &allocation);
     gtk_widget_set_child_visible(slider, TRUE);
-    gtk_widget_show(slider);
 }
 
 static void size_allocate(GtkWidget* widget, GtkAllocation* allocation)
@@ -448,9 +447,10 @@ static void size_allocate(GtkWidget* widget, GtkAllocation* allocation)
     for (size_t i = start + 1; i < buttons.size(); ++i)
         gtk_widget_set_child_visible(GTK_WIDGET(buttons[i]), FALSE);
 
+    // Showing or hiding a widget here would lay the bar out again.
     if (!sliders) {
-        gtk_widget_hide(state.up_slider);
-        gtk_widget_hide(state.down_slider);
+        gtk_widget_set_child_visible(state.up_slider, FALSE);
+        gtk_widget_set_child_visible(state.down_slider, FALSE);
         return;
     }
     const int leading = rtl ? inner.x + available - state.slider_width : inner.x;
@@ -580,6 +580,8 @@ static GtkWidget* new_slider(KorvelLocationButtons* bar, GtkArrowType direction)
     connect_object(slider, "clicked", slider_clicked, bar);
     connect_object(slider, "state-changed", slider_state_changed, bar);
     gtk_container_add(GTK_CONTAINER(bar), slider);
+    gtk_widget_set_child_visible(slider, FALSE);
+    gtk_widget_show(slider);
     return slider;
 }
 
