@@ -25,8 +25,6 @@ struct KorvelLocationButtons {
         GtkWidget* down_slider = nullptr;
         Ref<KorvelFile> current_directory;
         int slider_width = 0;
-        // While the buttons are pressed in or out to match the current folder, which clicks them.
-        bool syncing = false;
         // Set when a press on a slider has scrolled already, so that the click after its release does not.
         bool ignore_click = false;
         // From the deepest folder (first) to the root (last).
@@ -106,18 +104,14 @@ static const GtkActionEntry action_entries[] = {
 static void set_active_buttons(KorvelLocationButtons* bar)
 {
     for (KorvelLocationButton* button : bar->state.buttons) {
-        korvel_signal_handlers_block_by_func(button, nullptr, bar);
-        korvel_location_button_set_active(button, korvel_location_button_get_file(button) ==
-                                                      bar->state.current_directory);
-        korvel_signal_handlers_unblock_by_func(button, nullptr, bar);
+        KorvelFile* folder = korvel_location_button_get_file(button);
+        korvel_location_button_set_active(button, folder == bar->state.current_directory);
     }
 }
 
 static void button_clicked(KorvelLocationButtons* bar, KorvelLocationButton* button)
 {
     KorvelLocationButtons::State& state = bar->state;
-    if (state.syncing)
-        return;
     const Ref<KorvelLocationButtons> alive = retain(bar);
     state.current_directory = retain(korvel_location_button_get_file(button));
     if (!gtk_widget_get_child_visible(GTK_WIDGET(button))) {
