@@ -114,22 +114,25 @@ static GtkWidget* shown_message_dialog()
 
 Answer::Answer(std::string button) : button_(std::move(button))
 {
-    // The question runs a loop of its own, in which this looks for it.
+    // A question runs a loop of its own, in which this looks for it.
     timer_ = g_timeout_add(
         20,
         [](gpointer data) -> gboolean {
             auto* answer = static_cast<Answer*>(data);
             GtkWidget* dialog = shown_message_dialog();
-            if (!dialog || !gtk_window_is_active(GTK_WINDOW(dialog)))
+            if (!dialog || !gtk_window_is_active(GTK_WINDOW(dialog)) ||
+                g_object_get_data(G_OBJECT(dialog), "answered"))
                 return TRUE;
-            answer->timer_ = 0;
-            answer->asked_ = true;
-            answer->texts_ = label_texts(dialog);
-            for (GtkWidget* button :
-                 find_widgets(gtk_dialog_get_action_area(GTK_DIALOG(dialog)), GTK_TYPE_BUTTON))
-                answer->buttons_.push_back(label_texts(button).at(0));
-            click(center_of(GTK_WIDGET(find_button(dialog, answer->button_))));
-            return FALSE;
+            g_object_set_data(G_OBJECT(dialog), "answered", dialog);
+            const bool first = answer->questions_++ == 0;
+            if (first) {
+                answer->texts_ = label_texts(dialog);
+                for (GtkWidget* button :
+                     find_widgets(gtk_dialog_get_action_area(GTK_DIALOG(dialog)), GTK_TYPE_BUTTON))
+                    answer->buttons_.insert(answer->buttons_.begin(), label_texts(button).at(0));
+            }
+            click(center_of(GTK_WIDGET(find_button(dialog, first ? answer->button_ : "Cancel"))));
+            return TRUE;
         },
         this);
 }

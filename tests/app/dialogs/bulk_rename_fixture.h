@@ -42,18 +42,19 @@ protected:
 };
 
 // Answers the next question of the progress widget by a click on the button with this text, and keeps
-// the question's texts and the texts of all its buttons.
+// the question's texts and the texts of its buttons in their order. Any later question is cancelled.
 class Answer {
 public:
     explicit Answer(std::string button);
     ~Answer();
-    bool asked() const { return asked_; }
+    // How many questions came.
+    int asked() const { return questions_; }
     const std::vector<std::string>& texts() const { return texts_; }
     const std::vector<std::string>& buttons() const { return buttons_; }
 
 private:
     std::string button_;
-    bool asked_ = false;
+    int questions_ = 0;
     std::vector<std::string> texts_;
     std::vector<std::string> buttons_;
     guint timer_ = 0;
