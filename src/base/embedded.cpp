@@ -7,12 +7,23 @@
 #include <gio/gio.h>
 
 extern "C" GResource* embedded_get_resource();
+extern "C" void embedded_register_resource();
+
+// The generated resource is set up only once it is registered.
+static GResource* embedded_resource()
+{
+    static GResource* const resource = [] {
+        embedded_register_resource();
+        return embedded_get_resource();
+    }();
+    return resource;
+}
 
 std::string_view embedded_file(const char* name)
 {
     Error error;
     const Owned<GBytes, g_bytes_unref> bytes(g_resource_lookup_data(
-        embedded_get_resource(), join_path("/", name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, error.out()));
+        embedded_resource(), join_path("/", name).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, error.out()));
     if (!bytes)
         g_error("%s", error.message());
 
