@@ -1,0 +1,167 @@
+#include "app/core/model/file_monitor.h"
+#include "app/dialogs/bulk_rename/dialog.h"
+#include "bulk_rename_fixture.h"
+#include "support/display.h"
+#include "support/files.h"
+#include "support/wait.h"
+#include "support/widgets.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class BulkRenameDialog : public BulkRenameTest {
+protected:
+    // Opens the dialog on files of the folder "files", made with their names as their content.
+    void open(const std::vector<std::string>& names, bool standalone)
+    {
+        std::vector<Ref<KorvelFile>> files;
+        std::vector<KorvelFile*> borrowed;
+        for (const std::string& name : names) {
+            files.push_back(file_of(scratch_path("files/" + name)));
+            borrowed.push_back(files.back().get());
+        }
+        GtkWidget* widget = korvel_show_renamer_dialog(nullptr, nullptr, borrowed, standalone, false);
+        dialog_ = retain(widget);
+        g_signal_connect_swapped(widget, "destroy", G_CALLBACK(+[](bool* destroyed) { *destroyed = true; }),
+                                 &destroyed_);
+        show_and_focus(widget);
+    }
+
+    ~BulkRenameDialog() override
+    {
+        if (!destroyed_)
+            gtk_widget_destroy(dialog_.get());
+    }
+
+    GtkWidget* dialog() const { return dialog_.get(); }
+    KorvelRenamerModel* model() const
+    {
+        GtkWidget* tree_view = find_widgets(dialog(), GTK_TYPE_TREE_VIEW).at(0);
+        return KORVEL_RENAMER_MODEL(gtk_tree_view_get_model(GTK_TREE_VIEW(tree_view)));
+    }
+
+    // Picks the renamer of that type in the dialog's choice, and returns its page.
+    GtkWidget* choose(const char* type_name) const
+    {
+        GtkComboBox* renamers = GTK_COMBO_BOX(find_widgets(dialog(), GTK_TYPE_COMBO_BOX).at(0));
+        GtkNotebook* pages = GTK_NOTEBOOK(find_widgets(dialog(), GTK_TYPE_NOTEBOOK).at(0));
+        for (int page = 0; page < gtk_notebook_get_n_pages(pages); ++page) {
+            if (g_str_equal(G_OBJECT_TYPE_NAME(gtk_notebook_get_nth_page(pages, page)), type_name))
+                gtk_combo_box_set_active(renamers, page);
+        }
+        GtkWidget* current = gtk_notebook_get_nth_page(pages, gtk_notebook_get_current_page(pages));
+        EXPECT_STREQ(G_OBJECT_TYPE_NAME(current), type_name);
+        EXPECT_EQ(GTK_WIDGET(korvel_renamer_model_get_renamer(model())), current);
+        settle();
+        return current;
+    }
+
+    // The entry that the label with this text, without its mnemonic, names.
+    static GtkWidget* labelled(GtkWidget* root, const std::string& label)
+    {
+        for (GtkWidget* widget : find_widgets(root, GTK_TYPE_LABEL)) {
+            if (gtk_label_get_text(GTK_LABEL(widget)) == label)
+                return gtk_label_get_mnemonic_widget(GTK_LABEL(widget));
+        }
+        ADD_FAILURE() << "no label " << label;
+        return nullptr;
+    }
+
+    // Replaces the text of the entry as the user does.
+    static void type_into(GtkWidget* entry, const std::string& text)
+    {
+        click(center_of(entry));
+        press_keys("ctrl+a BackSpace");
+        type_text(text);
+    }
+
+    GtkWidget* rename_button() const { return GTK_WIDGET(find_button(dialog(), "Rename Files")); }
+    bool destroyed() const { return destroyed_; }
+
+private:
+    Ref<GtkWidget> dialog_;
+    bool destroyed_ = false;
+};
+
+TEST_F(BulkRenameDialog, EveryRenamerPreviewsItsNames)
+{
+    open({"Beach Day.jpg", "city-night.png", "IMG_0042.jpg", "notes.txt"}, true);
+    const std::vector<std::string> types = {"KorvelSbrCaseRenamer",   "KorvelSbrDateRenamer",
+                                            "KorvelSbrInsertRenamer", "KorvelSbrNumberRenamer",
+                                            "KorvelSbrRemoveRenamer", "KorvelSbrReplaceRenamer"};
+    for (const std::string& type : types) {
+        choose(type.c_str());
+        // Every renamer changes some name by default but those that need a text.
+        if (type != "KorvelSbrReplaceRenamer" && type != "KorvelSbrInsertRenamer") {
+            EXPECT_TRUE(wait_until([&] { return korvel_renamer_model_get_can_rename(model()); })) << type;
+        }
+        settle();
+        save_screenshot("bulk-rename-" + type);
+    }
+}
+
+TEST_F(BulkRenameDialog, TwoRowsWithOneNewNameBlockTheRunUntilTheyDiffer)
+{
+    open({"a1", "a2"}, false);
+    GtkWidget* replace = choose("KorvelSbrReplaceRenamer");
+    type_into(labelled(replace, "Search For:"), "1");
+    type_into(labelled(replace, "Replace With:"), "2");
+    expect_rows(model(), {{"a1", "a2", true}, {"a2", "a2", true}});
+    save_screenshot("bulk-rename-conflict");
+    EXPECT_FALSE(gtk_widget_is_sensitive(rename_button()));
+    click(center_of(rename_button()));
+    settle();
+    EXPECT_EQ(read_tree(scratch_path("files")), (Tree{{"a1", "a1"}, {"a2", "a2"}}));
+
+    type_into(labelled(replace, "Replace With:"), "3");
+    expect_rows(model(), {{"a1", "a3", false}, {"a2", "", false}});
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_is_sensitive(rename_button()) != FALSE; }));
+    click(center_of(rename_button()));
+    // Opened from a window, it closes once it has renamed.
+    ASSERT_TRUE(wait_until([&] { return destroyed(); }));
+    EXPECT_EQ(read_tree(scratch_path("files")), (Tree{{"a2", "a2"}, {"a3", "a1"}}));
+}
+
+TEST_F(BulkRenameDialog, StandaloneStaysOpenAndNamesTheRenamedFilesAnew)
+{
+    open({"a", "b"}, true);
+    EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog())), std::string("Bulk Rename - Rename Multiple Files"));
+    choose("KorvelSbrNumberRenamer");
+    expect_rows(model(), {{"a", "1. a", false}, {"b", "2. b", false}});
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_is_sensitive(rename_button()) != FALSE; }));
+    click(center_of(rename_button()));
+
+    expect_rows(model(), {{"1. a", "1. 1. a", false}, {"2. b", "2. 2. b", false}});
+    EXPECT_FALSE(destroyed());
+    EXPECT_EQ(read_tree(scratch_path("files")), (Tree{{"1. a", "a"}, {"2. b", "b"}}));
+}
+
+TEST_F(BulkRenameDialog, ClosingDuringARunOnlyCancelsIt)
+{
+    open({"b1", "b2"}, false);
+    GtkWidget* replace = choose("KorvelSbrReplaceRenamer");
+    type_into(labelled(replace, "Search For:"), "b");
+    type_into(labelled(replace, "Replace With:"), "x");
+    expect_rows(model(), {{"b1", "x1", false}, {"b2", "x2", false}});
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_is_sensitive(rename_button()) != FALSE; }));
+
+    // The window is closed as soon as the first file has its new name.
+    const Ref<KorvelFileMonitor> monitor = korvel_file_monitor_get_default();
+    const auto closer =
+        g_signal_connect_swapped(monitor.get(), "file-changed", G_CALLBACK(+[](GtkWidget* window) {
+                                     GdkEvent* event = gdk_event_new(GDK_DELETE);
+                                     event->any.window =
+                                         GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+                                     gtk_main_do_event(event);
+                                     gdk_event_free(event);
+                                 }),
+                                 dialog());
+    click(center_of(rename_button()));
+    EXPECT_TRUE(wait_until([&] { return destroyed(); }));
+    g_signal_handler_disconnect(monitor.get(), closer);
+
+    EXPECT_EQ(read_tree(scratch_path("files")), (Tree{{"b2", "b2"}, {"x1", "b1"}}));
+}
+
+} // namespace
