@@ -104,6 +104,7 @@ TEST_F(BulkRenameDialog, EveryRenamerPreviewsItsNames)
 TEST_F(BulkRenameDialog, TwoRowsWithOneNewNameBlockTheRunUntilTheyDiffer)
 {
     open({"a1", "a2"}, false);
+    EXPECT_FALSE(gtk_widget_get_visible(find_widgets(dialog(), GTK_TYPE_TOOLBAR).at(0)));
     GtkWidget* replace = choose("KorvelSbrReplaceRenamer");
     type_into(labelled(replace, "Search For:"), "1");
     type_into(labelled(replace, "Replace With:"), "2");
@@ -127,6 +128,7 @@ TEST_F(BulkRenameDialog, StandaloneStaysOpenAndNamesTheRenamedFilesAnew)
 {
     open({"a", "b"}, true);
     EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog())), std::string("Bulk Rename - Rename Multiple Files"));
+    EXPECT_TRUE(gtk_widget_get_visible(find_widgets(dialog(), GTK_TYPE_TOOLBAR).at(0)));
     choose("KorvelSbrNumberRenamer");
     expect_rows(model(), {{"a", "1. a", false}, {"b", "2. b", false}});
     ASSERT_TRUE(wait_until([&] { return gtk_widget_is_sensitive(rename_button()) != FALSE; }));

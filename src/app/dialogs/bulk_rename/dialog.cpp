@@ -713,6 +713,7 @@ static void korvel_renamer_dialog_init(KorvelRenamerDialog* dialog)
     state.toolbar = gtk_ui_manager_get_widget(state.ui_manager.get(), "/toolbar");
     gtk_box_pack_start(GTK_BOX(content), state.toolbar, FALSE, FALSE, 0);
     gtk_widget_set_no_show_all(state.toolbar, TRUE);
+    gtk_widget_set_visible(state.toolbar, state.standalone);
 
     GtkWidget* box = gtk_vbox_new(FALSE, 12);
     gtk_container_set_border_width(GTK_CONTAINER(box), 6);
