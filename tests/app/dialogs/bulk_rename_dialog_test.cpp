@@ -1,4 +1,5 @@
 #include "app/core/model/file_monitor.h"
+#include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/dialog.h"
 #include "bulk_rename_fixture.h"
 #include "support/display.h"
@@ -164,6 +165,51 @@ TEST_F(BulkRenameDialog, ClosingDuringARunOnlyCancelsIt)
     g_signal_handler_disconnect(monitor.get(), closer);
 
     EXPECT_EQ(read_tree(scratch_path("files")), (Tree{{"b2", "b2"}, {"x1", "b1"}}));
+}
+
+TEST_F(BulkRenameDialog, DraggedRowsMoveAndDroppedFilesAreAdded)
+{
+    open({"a", "b", "c"}, true);
+    choose("KorvelSbrNumberRenamer");
+    expect_rows(model(), {{"a", "1. a", false}, {"b", "2. b", false}, {"c", "3. c", false}});
+    GtkWidget* tree_view = find_widgets(dialog(), GTK_TYPE_TREE_VIEW).at(0);
+    GdkRectangle first;
+    const TreePath top(gtk_tree_path_new_first());
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(tree_view), top.get(), nullptr, &first);
+    int x = 0;
+    int y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(tree_view), first.x + 40,
+                                                      first.y + first.height / 2, &x, &y);
+    click(screen_point(tree_view, x, y));
+
+    // Below the last row the rows go to the end.
+    drag_pointer(screen_point(tree_view, x, y),
+                 screen_point(tree_view, x, tree_view->allocation.height - 10));
+    release_button();
+    expect_rows(model(), {{"b", "1. b", false}, {"c", "2. c", false}, {"a", "3. a", false}});
+
+    // Files that another program drops go where they are dropped.
+    const std::string dropped = write_file(scratch_path("files/d"), "d");
+    Ref<GtkWidget> source = sink(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    GtkWidget* button = gtk_button_new_with_label("drag me");
+    gtk_container_add(GTK_CONTAINER(source.get()), button);
+    static const GtkTargetEntry uris[] = {{const_cast<char*>("text/uri-list"), 0, 0}};
+    gtk_drag_source_set(button, GDK_BUTTON1_MASK, uris, 1, GDK_ACTION_COPY);
+    g_signal_connect(button, "drag-data-get",
+                     G_CALLBACK(+[](GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint,
+                                    const std::string* uri) {
+                         const std::string text = *uri + "\r\n";
+                         gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
+                                                reinterpret_cast<const guchar*>(text.data()),
+                                                int(text.size()));
+                     }),
+                     new std::string("file://" + dropped));
+    gtk_window_move(GTK_WINDOW(source.get()), 0, 0);
+    show_and_focus(source.get());
+    drag_pointer(center_of(button), screen_point(tree_view, x, y));
+    release_button();
+    expect_rows(model(),
+                {{"d", "1. d", false}, {"b", "2. b", false}, {"c", "3. c", false}, {"a", "4. a", false}});
 }
 
 } // namespace
