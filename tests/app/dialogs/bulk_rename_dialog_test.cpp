@@ -1,4 +1,6 @@
 #include "app/core/model/file_monitor.h"
+#include "app/core/model/preferences.h"
+#include "app/core/startup.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/dialog.h"
 #include "bulk_rename_fixture.h"
@@ -31,7 +33,7 @@ protected:
 
     ~BulkRenameDialog() override
     {
-        if (!destroyed_)
+        if (dialog_ && !destroyed_)
             gtk_widget_destroy(dialog_.get());
     }
 
@@ -67,6 +69,32 @@ protected:
         }
         ADD_FAILURE() << "no label " << label;
         return nullptr;
+    }
+
+    // Clicks with the right button and, once the menu is up, presses the keys in it.
+    static void right_click_and_press(ScreenPoint point, std::string keys)
+    {
+        const guint timer = g_timeout_add(
+            20,
+            [](gpointer data) -> gboolean {
+                auto* keys = static_cast<std::string*>(data);
+                GList* toplevels = gtk_window_list_toplevels();
+                bool shown = false;
+                for (GList* link = toplevels; link; link = link->next) {
+                    GtkWidget* child = gtk_bin_get_child(GTK_BIN(link->data));
+                    shown |= child && GTK_IS_MENU(child) && gtk_widget_get_mapped(GTK_WIDGET(link->data));
+                }
+                g_list_free(toplevels);
+                if (!shown || keys->empty())
+                    return TRUE;
+                press_keys(std::exchange(*keys, ""));
+                return TRUE;
+            },
+            &keys);
+        click(point, 3);
+        EXPECT_TRUE(wait_until([&] { return keys.empty(); }));
+        g_source_remove(timer);
+        settle();
     }
 
     // Replaces the text of the entry as the user does.
@@ -210,6 +238,43 @@ TEST_F(BulkRenameDialog, DraggedRowsMoveAndDroppedFilesAreAdded)
     release_button();
     expect_rows(model(),
                 {{"d", "1. d", false}, {"b", "2. b", false}, {"c", "3. c", false}, {"a", "4. a", false}});
+}
+
+TEST_F(BulkRenameDialog, ARightClickSelectsTheRowUnderThePointerForItsMenu)
+{
+    open({"a", "b"}, true);
+    GtkWidget* tree_view = find_widgets(dialog(), GTK_TYPE_TREE_VIEW).at(0);
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree_view));
+    gtk_tree_selection_select_all(selection);
+    GdkRectangle second;
+    const TreePath path(gtk_tree_path_new_from_indices(1, -1));
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(tree_view), path.get(), nullptr, &second);
+    int x = 0;
+    int y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(tree_view), second.x + 40,
+                                                      second.y + second.height / 2, &x, &y);
+    // A selected row keeps the selection; the menu then offers to remove both.
+    right_click_and_press(screen_point(tree_view, x, y), "Escape");
+    EXPECT_EQ(gtk_tree_selection_count_selected_rows(selection), 2);
+    gtk_tree_selection_unselect_all(selection);
+    gtk_tree_selection_select_path(selection, TreePath(gtk_tree_path_new_first()).get());
+
+    // The menu's "Remove File" takes the row out of the list.
+    right_click_and_press(screen_point(tree_view, x, y), "Up Return");
+    EXPECT_EQ(gtk_tree_selection_count_selected_rows(selection), 0);
+    expect_rows(model(), {{"a", "", false}});
+}
+
+TEST_F(BulkRenameDialog, OpensInThisProcessWhenAnotherCannotBeStarted)
+{
+    write_file(home_path(".config/Korvel/korvelrc"), "[Configuration]\nInNewProcess=TRUE\n");
+    ASSERT_TRUE(korvel_preferences_get_boolean("in-new-process"));
+    korvel_invocation_name = scratch_path("no such program");
+    const Ref<KorvelFile> file = file_of(scratch_path("files/a"));
+    KorvelFile* files[] = {file.get()};
+    GtkWidget* dialog = korvel_show_renamer_dialog(nullptr, nullptr, files, false, true);
+    ASSERT_TRUE(KORVEL_IS_RENAMER_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
 }
 
 } // namespace

@@ -292,7 +292,7 @@ static void popup_menu(KorvelRenamerDialog* dialog, guint button, guint32 time)
         }
     }
     GtkWidget* menu = gtk_ui_manager_get_widget(state.ui_manager.get(), "/file-context-menu");
-    korvel_gtk_menu_run(GTK_MENU(g_object_ref(menu)), dialog, nullptr, nullptr, button, time);
+    korvel_gtk_menu_run(GTK_MENU(menu), dialog, nullptr, nullptr, button, time);
     if (group && !state.disposed) {
         gtk_ui_manager_remove_ui(state.ui_manager.get(), merge_id);
         gtk_ui_manager_remove_action_group(state.ui_manager.get(), group.get());
