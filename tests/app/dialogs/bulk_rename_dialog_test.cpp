@@ -277,4 +277,18 @@ TEST_F(BulkRenameDialog, OpensInThisProcessWhenAnotherCannotBeStarted)
     gtk_widget_destroy(dialog);
 }
 
+TEST_F(BulkRenameDialog, SettingsOfAGoneRenamerLeaveTheFirstByNameActiveInTheStoredMode)
+{
+    write_file(home_path(".config/Korvel/renamerrc"), "[Configuration]\n"
+                                                      "LastActiveRenamer=KorvelGoneRenamer\n"
+                                                      "LastActiveMode=KORVEL_RENAMER_MODE_SUFFIX\n");
+    open({"a.txt"}, true);
+    const std::vector<GtkWidget*> combos = find_widgets(dialog(), GTK_TYPE_COMBO_BOX);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combos.at(0))), 0);
+    GtkNotebook* pages = GTK_NOTEBOOK(find_widgets(dialog(), GTK_TYPE_NOTEBOOK).at(0));
+    EXPECT_EQ(GTK_WIDGET(korvel_renamer_model_get_renamer(model())), gtk_notebook_get_nth_page(pages, 0));
+    EXPECT_EQ(korvel_renamer_model_get_mode(model()), KORVEL_RENAMER_MODE_SUFFIX);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combos.at(1))), int(KORVEL_RENAMER_MODE_SUFFIX));
+}
+
 } // namespace
