@@ -289,6 +289,10 @@ TEST_F(BulkRenameDialog, SettingsOfAGoneRenamerLeaveTheFirstByNameActiveInTheSto
     EXPECT_EQ(GTK_WIDGET(korvel_renamer_model_get_renamer(model())), gtk_notebook_get_nth_page(pages, 0));
     EXPECT_EQ(korvel_renamer_model_get_mode(model()), KORVEL_RENAMER_MODE_SUFFIX);
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combos.at(1))), int(KORVEL_RENAMER_MODE_SUFFIX));
+
+    // The choice of mode sets the model's.
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combos.at(1)), int(KORVEL_RENAMER_MODE_BOTH));
+    EXPECT_EQ(korvel_renamer_model_get_mode(model()), KORVEL_RENAMER_MODE_BOTH);
 }
 
 } // namespace
