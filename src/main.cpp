@@ -3,6 +3,8 @@
 #include "app/core/model/value_transforms.h"
 #include "app/core/operations/sendto_email.h"
 #include "app/core/startup.h"
+#include "app/core/toolkit.h"
+#include "app/dialogs/bulk_rename/dialog.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
@@ -12,6 +14,7 @@
 #include "plugins/renamers/extension.h"
 #include "util/about.h"
 #include "util/locale.h"
+#include "vfs/files/init.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/install/prefix.h"
 #include "vfs/mime/applications.h"
@@ -119,6 +122,60 @@ static void print_version()
     g_print("%s\n", _("Please report bugs to the Bravolen developers."));
 }
 
+// A name is an absolute path, a URI, or a path below the working folder.
+static Ref<KorvelFile> resolve_name(const std::string& working_folder, const char* name, GError** error)
+{
+    if (g_path_is_absolute(name) || korvel_util_looks_like_an_uri(name))
+        return korvel_file_get_for_uri(name, error);
+    const Owned<gchar, g_free> path(g_build_filename(working_folder.c_str(), name, nullptr));
+    return korvel_file_get_for_uri(path.get(), error);
+}
+
+// The file of a name, or none with the reason, which names it, on standard error.
+static Ref<KorvelFile> resolve_or_report(const std::string& working_folder, const char* name)
+{
+    Error error;
+    Ref<KorvelFile> file = resolve_name(working_folder, name, error.out());
+    if (!file)
+        g_printerr("Korvel: Failed to open \"%s\": %s\n", name, error.message());
+    return file;
+}
+
+// Shows the bulk renamer on the named files until it is closed.
+static bool bulk_rename(const std::string& working_folder, std::span<char*> names, bool standalone)
+{
+    const Ref<KorvelFile> folder = resolve_or_report(working_folder, working_folder.c_str());
+    if (!folder)
+        return false;
+    std::vector<Ref<KorvelFile>> files;
+    std::vector<KorvelFile*> borrowed;
+    for (char* name : names) {
+        files.push_back(resolve_or_report(working_folder, name));
+        if (!files.back())
+            return false;
+        borrowed.push_back(files.back().get());
+    }
+    GtkWidget* dialog = korvel_show_renamer_dialog(nullptr, folder.get(), borrowed, standalone, false);
+    g_signal_connect(dialog, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_main();
+    return true;
+}
+
+static int run_command(char** names, int count)
+{
+    korvel_vfs_init();
+    gtk_window_set_default_icon_name(PACKAGE_NAME);
+    bool done = true;
+    if (options.bulk_rename) {
+        const Owned<gchar, g_free> working_folder(g_get_current_dir());
+        done = bulk_rename(working_folder.get(), std::span(names, std::size_t(count)),
+                           !options.bulk_rename_native);
+    }
+    korvelx_provider_factory_release_default();
+    korvel_vfs_shutdown();
+    return done ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 int main(int argc, char** argv)
 {
     korvel_invocation_name = argc > 0 ? argv[0] : PACKAGE_NAME;
@@ -136,5 +193,5 @@ int main(int argc, char** argv)
         return EXIT_SUCCESS;
     }
     korvel_g_value_register_transforms();
-    return EXIT_SUCCESS;
+    return run_command(argv + 1, argc - 1);
 }
