@@ -289,7 +289,7 @@ TEST_F(PathEntry, DragsTheCurrentFileFromItsIcon)
     drag_pointer(screen_point(entry, 10, allocation.height / 2), center_of(target));
     release_button();
     ASSERT_TRUE(wait_until([&] { return !dropped.empty(); }));
-    EXPECT_EQ(dropped, file);
+    EXPECT_EQ(dropped, take_string(g_filename_to_uri(file.c_str(), nullptr, nullptr)) + "\r\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/views/list_model.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_text.h"
+#include "app/window/location/uri_list.h"
 #include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -670,8 +671,9 @@ static void drag_data_get(GtkWidget* widget, GdkDragContext* context, GtkSelecti
     }
     if (!entry->state.current_file)
         return;
+    // Other programs read this target as URIs, each line ended by CR LF.
     const std::string text =
-        korvel_vfs_path_list_to_string({retain(korvel_file_get_path(entry->state.current_file.get()))});
+        korvel_uri_list_to_string({retain(korvel_file_get_path(entry->state.current_file.get()))});
     gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
                            reinterpret_cast<const guchar*>(text.c_str()), int(text.size()));
 }
