@@ -1,0 +1,1129 @@
+#include "app/views/list_model.h"
+
+#include "app/core/model/file_monitor.h"
+#include "app/views/list_model_order.h"
+#include "base/i18n.h"
+#include "base/property.h"
+#include "base/signal.h"
+#include "base/source.h"
+#include "base/text.h"
+#include "base/weak_ref.h"
+#include "vfs/files/utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include <sys/stat.h>
+
+// The rows are the nodes of a balanced sequence, which finds a row's position, the row at a position and a
+// sorted place each in logarithmic time, and whose nodes stay put while others come, go or move: a node is
+// what a row's iterator holds. The index finds the node of a file.
+
+namespace {
+
+// The node of each file's row, in a table that keeps its keys and values in arrays: for a folder of 100,000
+// files that takes about half of what a table of linked entries takes.
+class RowIndex {
+public:
+    GSequenceIter* find(KorvelFile* file) const
+    {
+        return static_cast<GSequenceIter*>(g_hash_table_lookup(table_.get(), file));
+    }
+    void insert(KorvelFile* file, GSequenceIter* node) { g_hash_table_insert(table_.get(), file, node); }
+    void erase(KorvelFile* file) { g_hash_table_remove(table_.get(), file); }
+
+private:
+    Owned<GHashTable, g_hash_table_unref> table_{g_hash_table_new(nullptr, nullptr)};
+};
+
+// The sum of the rows' sizes, gathered in idle time a slice at a time, so that showing the status text never
+// waits for every file to be read. Any change of the rows starts it again.
+struct TotalSize {
+    std::optional<guint64> total;
+    // While gathering: the rows as they were when it began.
+    std::vector<KorvelFile*> files;
+    size_t next = 0;
+    guint64 sum = 0;
+    Source gathering;
+};
+
+} // namespace
+
+struct KorvelListModel {
+    GObject parent;
+
+    struct State {
+        // Each node's data is its file, with the reference that the model holds.
+        Owned<GSequence, g_sequence_free> rows{g_sequence_new(g_object_unref)};
+        RowIndex index;
+        // The hidden files while they are not shown.
+        std::unordered_map<KorvelFile*, Ref<KorvelFile>> hidden;
+
+        Ref<KorvelFolder> folder;
+        std::vector<Connection> folder_handlers;
+        Ref<KorvelFileMonitor> file_monitor;
+        Connection files_changed;
+        WeakRef<GtkScrolledWindow> view;
+        TotalSize total_size;
+
+        ListModelOrder order;
+        KorvelDateStyle date_style = KORVEL_DATE_STYLE_SIMPLE;
+        bool show_hidden = false;
+        // Tells our iterators from those of other models, and from those that walked past the last row.
+        gint stamp = static_cast<gint>(g_random_int() | 1);
+    } state;
+};
+
+static void tree_model_init(GtkTreeModelIface* iface);
+static void drag_dest_init(GtkTreeDragDestIface* iface);
+static void sortable_init(GtkTreeSortableIface* iface);
+
+DEFINE_TYPE(KorvelListModel, korvel_list_model, G_TYPE_OBJECT,
+            implements(GTK_TYPE_TREE_MODEL, tree_model_init),
+            implements(GTK_TYPE_TREE_DRAG_DEST, drag_dest_init),
+            implements(GTK_TYPE_TREE_SORTABLE, sortable_init))
+
+static guint error_signal;
+static guint row_inserted_signal;
+static guint row_deleted_signal;
+
+static constexpr int column_count = KORVEL_COLUMN_METAINFO + 1;
+
+// Rows
+
+static KorvelFile* file_of(GSequenceIter* node)
+{
+    return static_cast<KorvelFile*>(g_sequence_get(node));
+}
+
+static int row_count(KorvelListModel* model)
+{
+    return g_sequence_get_length(model->state.rows.get());
+}
+
+static std::vector<GSequenceIter*> all_nodes(KorvelListModel* model)
+{
+    std::vector<GSequenceIter*> nodes;
+    nodes.reserve(row_count(model));
+    GSequence* rows = model->state.rows.get();
+    for (GSequenceIter* node = g_sequence_get_begin_iter(rows); !g_sequence_iter_is_end(node);
+         node = g_sequence_iter_next(node))
+        nodes.push_back(node);
+    return nodes;
+}
+
+static GtkTreeIter iter_of(KorvelListModel* model, GSequenceIter* node)
+{
+    GtkTreeIter iter{};
+    iter.stamp = model->state.stamp;
+    iter.user_data = node;
+    return iter;
+}
+
+static GSequenceIter* node_of(KorvelListModel* model, const GtkTreeIter* iter)
+{
+    g_return_val_if_fail(iter && iter->stamp == model->state.stamp, nullptr);
+    return static_cast<GSequenceIter*>(iter->user_data);
+}
+
+static TreePath path_at(int position)
+{
+    return TreePath(gtk_tree_path_new_from_indices(position, -1));
+}
+
+static bool is_natural(KorvelListModel* model)
+{
+    return model->state.order.column == KORVEL_COLUMN_NONE;
+}
+
+// The records that the order reads must be read with stat first: a listing leaves placeholders.
+static void prepare_for_order(KorvelListModel* model, KorvelFile* file)
+{
+    if (list_model_column_needs_stat(model->state.order.column))
+        korvel_file_refresh(file);
+}
+
+static gint compare_files(gconstpointer a, gconstpointer b, gpointer model)
+{
+    return list_model_compare(KORVEL_LIST_MODEL(model)->state.order,
+                              static_cast<KorvelFile*>(const_cast<void*>(a)),
+                              static_cast<KorvelFile*>(const_cast<void*>(b)));
+}
+
+static bool sorts_before(KorvelListModel* model, KorvelFile* a, KorvelFile* b)
+{
+    return list_model_compare(model->state.order, a, b) < 0;
+}
+
+static void emit_row_inserted(KorvelListModel* model, GSequenceIter* node)
+{
+    GtkTreeIter iter = iter_of(model, node);
+    gtk_tree_model_row_inserted(GTK_TREE_MODEL(model), path_at(g_sequence_iter_get_position(node)).get(),
+                                &iter);
+}
+
+static void emit_row_changed(KorvelListModel* model, GSequenceIter* node)
+{
+    GtkTreeIter iter = iter_of(model, node);
+    gtk_tree_model_row_changed(GTK_TREE_MODEL(model), path_at(g_sequence_iter_get_position(node)).get(),
+                               &iter);
+}
+
+// Appends without a row signal.
+static GSequenceIter* append_row(KorvelListModel* model, KorvelFile* file)
+{
+    GSequenceIter* node = g_sequence_append(model->state.rows.get(), g_object_ref(file));
+    model->state.index.insert(file, node);
+    return node;
+}
+
+// After the rows that sort equal to it, and after all of them in the folder's own order.
+static GSequenceIter* insert_sorted(KorvelListModel* model, KorvelFile* file)
+{
+    if (is_natural(model))
+        return append_row(model, file);
+    prepare_for_order(model, file);
+    GSequenceIter* node =
+        g_sequence_insert_sorted(model->state.rows.get(), g_object_ref(file), compare_files, model);
+    model->state.index.insert(file, node);
+    return node;
+}
+
+static void insert_row(KorvelListModel* model, KorvelFile* file)
+{
+    emit_row_inserted(model, insert_sorted(model, file));
+}
+
+// The keys of the files, sorted.
+static std::vector<ListModelSortKey> sorted_keys(KorvelListModel* model, std::span<KorvelFile* const> files)
+{
+    std::vector<ListModelSortKey> keys;
+    keys.reserve(files.size());
+    for (KorvelFile* file : files) {
+        prepare_for_order(model, file);
+        keys.push_back(list_model_sort_key(file));
+    }
+    if (!is_natural(model)) {
+        const ListModelOrder& order = model->state.order;
+        merge_sort(keys, [&](const ListModelSortKey& a, const ListModelSortKey& b) {
+            return list_model_compare(order, a, b) < 0;
+        });
+    }
+    return keys;
+}
+
+// New rows at their sorted places, each announced. A few are searched for; many are sorted and merged with
+// the rows in one walk, which reads each row once instead of every file a search passes.
+static void insert_rows(KorvelListModel* model, std::span<KorvelFile* const> files, bool announce = true)
+{
+    const double rows = row_count(model);
+    if (!is_natural(model) && files.size() * std::log2(rows + 2) < rows) {
+        for (KorvelFile* file : files)
+            insert_row(model, file);
+        return;
+    }
+    const ListModelOrder& order = model->state.order;
+    // In the folder's own order new rows go after all others.
+    GSequence* sequence = model->state.rows.get();
+    GSequenceIter* next =
+        is_natural(model) ? g_sequence_get_end_iter(sequence) : g_sequence_get_begin_iter(sequence);
+    int position = is_natural(model) ? row_count(model) : 0;
+    for (const ListModelSortKey& sorted : sorted_keys(model, files)) {
+        // Taken again: a listener of the rows inserted so far may have had the file read anew.
+        const ListModelSortKey key = list_model_sort_key(sorted.file);
+        // After the rows that sort equal.
+        while (!g_sequence_iter_is_end(next) &&
+               list_model_compare(order, list_model_sort_key(file_of(next)), key) <= 0) {
+            next = g_sequence_iter_next(next);
+            ++position;
+        }
+        GSequenceIter* node = g_sequence_insert_before(next, g_object_ref(key.file));
+        model->state.index.insert(key.file, node);
+        if (announce) {
+            GtkTreeIter iter = iter_of(model, node);
+            gtk_tree_model_row_inserted(GTK_TREE_MODEL(model), path_at(position).get(), &iter);
+        }
+        ++position;
+    }
+}
+
+static void remove_row(KorvelListModel* model, KorvelFile* file)
+{
+    GSequenceIter* node = model->state.index.find(file);
+    const int position = g_sequence_iter_get_position(node);
+    model->state.index.erase(file);
+    g_sequence_remove(node);
+    gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+}
+
+// Moves the nodes into the order that `new_order` gives by their old positions, and tells the listeners.
+static void apply_order(KorvelListModel* model, const std::vector<GSequenceIter*>& nodes,
+                        std::vector<int>& new_order)
+{
+    std::vector<int> identity(new_order.size());
+    std::iota(identity.begin(), identity.end(), 0);
+    if (new_order == identity)
+        return;
+    GSequenceIter* end = g_sequence_get_end_iter(model->state.rows.get());
+    for (int old_position : new_order)
+        g_sequence_move(nodes[old_position], end);
+    gtk_tree_model_rows_reordered(GTK_TREE_MODEL(model), TreePath(gtk_tree_path_new()).get(), nullptr,
+                                  new_order.data());
+}
+
+static void resort(KorvelListModel* model)
+{
+    if (row_count(model) < 2 || is_natural(model))
+        return;
+    const std::vector<GSequenceIter*> nodes = all_nodes(model);
+    struct Placed {
+        ListModelSortKey key;
+        int old_position;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(nodes.size());
+    for (GSequenceIter* node : nodes) {
+        prepare_for_order(model, file_of(node));
+        placed.push_back({list_model_sort_key(file_of(node)), static_cast<int>(placed.size())});
+    }
+    const ListModelOrder& order = model->state.order;
+    merge_sort(placed,
+               [&](const Placed& a, const Placed& b) { return list_model_compare(order, a.key, b.key) < 0; });
+    std::vector<int> new_order;
+    new_order.reserve(placed.size());
+    for (const Placed& row : placed)
+        new_order.push_back(row.old_position);
+    apply_order(model, nodes, new_order);
+}
+
+// The order of a model that has just been given the folder: the folder's own. Rows that the folder does not
+// hold, if any, keep their order after the others.
+static void restore_folder_order(KorvelListModel* model)
+{
+    const std::vector<GSequenceIter*> nodes = all_nodes(model);
+    std::vector<bool> placed(nodes.size());
+    std::vector<int> new_order;
+    new_order.reserve(nodes.size());
+    if (KorvelFolder* folder = model->state.folder.get()) {
+        for (const auto& [file, reference] : korvel_folder_get_files(folder)) {
+            if (GSequenceIter* node = model->state.index.find(file)) {
+                const int position = g_sequence_iter_get_position(node);
+                new_order.push_back(position);
+                placed[position] = true;
+            }
+        }
+    }
+    for (size_t position = 0; position < nodes.size(); ++position) {
+        if (!placed[position])
+            new_order.push_back(static_cast<int>(position));
+    }
+    apply_order(model, nodes, new_order);
+}
+
+// The view's child need not follow every row of a folder-sized reordering: it takes the model back after.
+static void switch_to_folder_order(KorvelListModel* model)
+{
+    GtkScrolledWindow* view = model->state.view.get();
+    GtkWidget* child = view ? gtk_bin_get_child(GTK_BIN(view)) : nullptr;
+    const Ref<GtkWidget> held = retain(child);
+    if (child)
+        g_object_set(child, "model", nullptr, nullptr);
+    restore_folder_order(model);
+    if (child)
+        g_object_set(child, "model", model, nullptr);
+}
+
+static bool is_out_of_order(KorvelListModel* model, GSequenceIter* node)
+{
+    KorvelFile* file = file_of(node);
+    if (!g_sequence_iter_is_begin(node) && sorts_before(model, file, file_of(g_sequence_iter_prev(node))))
+        return true;
+    GSequenceIter* next = g_sequence_iter_next(node);
+    return !g_sequence_iter_is_end(next) && sorts_before(model, file_of(next), file);
+}
+
+// Takes the changed rows out and puts them back at their sorted places, in one reordering. The rows that
+// did not change are still in order among themselves.
+static void reposition_rows(KorvelListModel* model, const std::vector<GSequenceIter*>& changed)
+{
+    const std::vector<GSequenceIter*> old_nodes = all_nodes(model);
+    std::unordered_map<GSequenceIter*, int> moved_from;
+    for (GSequenceIter* node : changed)
+        moved_from.emplace(node, g_sequence_iter_get_position(node));
+    const Owned<GSequence, g_sequence_free> aside(g_sequence_new(nullptr));
+    for (GSequenceIter* node : changed)
+        g_sequence_move(node, g_sequence_get_end_iter(aside.get()));
+    for (GSequenceIter* node : changed)
+        g_sequence_move(node,
+                        g_sequence_search(model->state.rows.get(), file_of(node), compare_files, model));
+
+    // The rows that stayed keep their order, so the next of them in the new order is the next in the old.
+    std::vector<int> new_order;
+    new_order.reserve(old_nodes.size());
+    size_t stayed = 0;
+    for (GSequenceIter* node : all_nodes(model)) {
+        if (const auto moved = moved_from.find(node); moved != moved_from.end()) {
+            new_order.push_back(moved->second);
+            continue;
+        }
+        while (moved_from.contains(old_nodes[stayed]))
+            ++stayed;
+        new_order.push_back(static_cast<int>(stayed++));
+    }
+    apply_order(model, old_nodes, new_order);
+}
+
+// Only the size, without the rest of a full read: a listed file's record does not know it.
+static guint64 size_of(KorvelFile* file)
+{
+    const KorvelVfsInfo* info = korvel_file_get_info(file);
+    if (!(info->flags & KORVEL_VFS_FILE_FLAGS_TYPE_HINT))
+        return info->size;
+    const std::optional<std::string> local =
+        _korvel_vfs_path_translate_dup_string(info->path.get(), KORVEL_VFS_PATH_SCHEME_FILE, nullptr);
+    struct stat status;
+    if (!local || (stat(local->c_str(), &status) != 0 && lstat(local->c_str(), &status) != 0))
+        return 0;
+    return status.st_size;
+}
+
+static constexpr size_t sizes_per_slice = 1000;
+static constexpr int total_size_priority = 300;
+
+static bool gather_total_size(KorvelListModel* model)
+{
+    TotalSize& total = model->state.total_size;
+    if (total.files.empty() && total.next == 0) {
+        for (GSequenceIter* node : all_nodes(model))
+            total.files.push_back(file_of(node));
+    }
+    const size_t end = std::min(total.files.size(), total.next + sizes_per_slice);
+    for (; total.next < end; ++total.next)
+        total.sum += size_of(total.files[total.next]);
+    if (total.next < total.files.size())
+        return true;
+
+    total.total = total.sum;
+    total.files = {};
+    // Those who show the status text ask for it again when the rows change.
+    g_object_notify(G_OBJECT(model), "num-files");
+    return false;
+}
+
+static void forget_total_size(KorvelListModel* model)
+{
+    TotalSize& total = model->state.total_size;
+    total.total.reset();
+    total.files = {};
+    total.next = 0;
+    total.sum = 0;
+    if (model->state.folder)
+        total.gathering = Source::idle([model] { return gather_total_size(model); }, total_size_priority);
+    else
+        total.gathering.cancel();
+}
+
+static void notify_num_files(KorvelListModel* model)
+{
+    forget_total_size(model);
+    g_object_notify(G_OBJECT(model), "num-files");
+}
+
+// Folder
+
+static void clear_rows(KorvelListModel* model)
+{
+    const bool announce = g_signal_has_handler_pending(model, row_deleted_signal, 0, FALSE);
+    GSequence* rows = model->state.rows.get();
+    while (!g_sequence_is_empty(rows)) {
+        GSequenceIter* first = g_sequence_get_begin_iter(rows);
+        model->state.index.erase(file_of(first));
+        g_sequence_remove(first);
+        if (announce)
+            gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(0).get());
+    }
+    model->state.hidden.clear();
+}
+
+static void fill_rows(KorvelListModel* model, KorvelFolder* folder)
+{
+    std::vector<KorvelFile*> shown;
+    for (const auto& [file, reference] : korvel_folder_get_files(folder)) {
+        if (!model->state.show_hidden && korvel_file_is_hidden(file))
+            model->state.hidden.emplace(file, reference);
+        else
+            shown.push_back(file);
+    }
+    insert_rows(model, shown, g_signal_has_handler_pending(model, row_inserted_signal, 0, FALSE));
+}
+
+static void drop_folder(KorvelListModel* model)
+{
+    model->state.folder_handlers.clear();
+    model->state.folder.reset();
+}
+
+static void on_folder_destroyed(KorvelListModel* model)
+{
+    korvel_list_model_set_folder(model, nullptr);
+}
+
+static void on_folder_error(KorvelListModel* model, const GError* error)
+{
+    const Ref<KorvelListModel> held = retain(model);
+    g_signal_emit(model, error_signal, 0, error);
+    korvel_list_model_set_folder(model, nullptr);
+}
+
+static void on_files_added(KorvelListModel* model, GList* files)
+{
+    const Ref<KorvelListModel> held = retain(model);
+    std::vector<KorvelFile*> shown;
+    for (KorvelFile* file : list_items<KorvelFile>(files)) {
+        if (model->state.index.find(file) || model->state.hidden.contains(file))
+            continue;
+        if (!model->state.show_hidden && korvel_file_is_hidden(file))
+            model->state.hidden.emplace(file, retain(file));
+        else
+            shown.push_back(file);
+    }
+    // A file that the folder announces twice in one batch gets one row.
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    if (!shown.empty()) {
+        insert_rows(model, shown);
+        notify_num_files(model);
+    }
+}
+
+static void on_files_removed(KorvelListModel* model, GList* files)
+{
+    const Ref<KorvelListModel> held = retain(model);
+    for (KorvelFile* file : list_items<KorvelFile>(files)) {
+        if (model->state.index.find(file)) {
+            remove_row(model, file);
+            notify_num_files(model);
+        } else {
+            model->state.hidden.erase(file);
+        }
+    }
+}
+
+// A changed file may have been renamed into or out of hiding, or out of its row's place.
+static void on_files_changed(KorvelListModel* model, GList* files)
+{
+    const Ref<KorvelListModel> held = retain(model);
+    std::vector<GSequenceIter*> changed;
+    for (KorvelFile* file : list_items<KorvelFile>(files)) {
+        const bool hide = !model->state.show_hidden && korvel_file_is_hidden(file);
+        if (GSequenceIter* node = model->state.index.find(file)) {
+            if (!hide) {
+                changed.push_back(node);
+                continue;
+            }
+            const Ref<KorvelFile> kept = retain(file);
+            remove_row(model, file);
+            model->state.hidden.emplace(file, kept);
+            notify_num_files(model);
+        } else if (!hide) {
+            if (auto hidden = model->state.hidden.extract(file)) {
+                insert_row(model, file);
+                notify_num_files(model);
+            }
+        }
+    }
+    if (changed.empty())
+        return;
+
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (GSequenceIter* node : changed)
+        prepare_for_order(model, file_of(node));
+    if (!is_natural(model) && std::any_of(changed.begin(), changed.end(),
+                                          [&](GSequenceIter* node) { return is_out_of_order(model, node); }))
+        reposition_rows(model, changed);
+    for (GSequenceIter* node : changed)
+        emit_row_changed(model, node);
+    forget_total_size(model);
+}
+
+static void take_folder(KorvelListModel* model, KorvelFolder* folder)
+{
+    model->state.folder = retain(folder);
+    fill_rows(model, folder);
+    auto& handlers = model->state.folder_handlers;
+    handlers.push_back(connect_signal(folder, "destroy", on_folder_destroyed, model));
+    handlers.push_back(connect_signal(folder, "error", on_folder_error, model));
+    handlers.push_back(connect_signal(folder, "files-added", on_files_added, model));
+    handlers.push_back(connect_signal(folder, "files-removed", on_files_removed, model));
+}
+
+// The tree model
+
+static GtkTreeModelFlags get_flags(GtkTreeModel*)
+{
+    return GtkTreeModelFlags(GTK_TREE_MODEL_ITERS_PERSIST | GTK_TREE_MODEL_LIST_ONLY);
+}
+
+static gint get_n_columns(GtkTreeModel*)
+{
+    return column_count;
+}
+
+static GType get_column_type(GtkTreeModel*, gint column)
+{
+    g_return_val_if_fail(column >= 0 && column < column_count, G_TYPE_INVALID);
+    return column == KORVEL_COLUMN_FILE ? KORVEL_TYPE_FILE : G_TYPE_STRING;
+}
+
+static gboolean iter_at(KorvelListModel* model, int position, GtkTreeIter* iter)
+{
+    if (position < 0 || position >= row_count(model))
+        return FALSE;
+    *iter = iter_of(model, g_sequence_get_iter_at_pos(model->state.rows.get(), position));
+    return TRUE;
+}
+
+static gboolean get_iter(GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreePath* path)
+{
+    if (gtk_tree_path_get_depth(path) != 1)
+        return FALSE;
+    return iter_at(KORVEL_LIST_MODEL(tree_model), gtk_tree_path_get_indices(path)[0], iter);
+}
+
+static GtkTreePath* get_path(GtkTreeModel* tree_model, GtkTreeIter* iter)
+{
+    GSequenceIter* node = node_of(KORVEL_LIST_MODEL(tree_model), iter);
+    g_return_val_if_fail(node, nullptr);
+    return path_at(g_sequence_iter_get_position(node)).release();
+}
+
+static std::string user_text(KorvelFile* file)
+{
+    const Ref<KorvelVfsUser> user = korvel_file_get_user(file);
+    if (!user)
+        return _("Unknown");
+    const char* name = korvel_vfs_user_get_name(user.get());
+    if (const char* real_name = korvel_vfs_user_get_real_name(user.get()))
+        return strprintf(_("%s (%s)"), real_name, name);
+    return name;
+}
+
+static std::string group_text(KorvelFile* file)
+{
+    const Ref<KorvelVfsGroup> group = korvel_file_get_group(file);
+    return group ? korvel_vfs_group_get_name(group.get()) : _("Unknown");
+}
+
+static std::string type_text(KorvelFile* file)
+{
+    KorvelVfsMimeInfo* mime_info = korvel_file_get_mime_info(file);
+    if (!mime_info)
+        return "";
+    if (std::string_view(korvel_vfs_mime_info_get_name(mime_info)) == "inode/symlink")
+        return _("broken link");
+    const char* comment = korvel_vfs_mime_info_get_comment(mime_info);
+    if (korvel_file_get_info(file)->flags & KORVEL_VFS_FILE_FLAGS_SYMLINK)
+        return strprintf(_("link to %s"), comment);
+    return comment;
+}
+
+static std::string file_name_text(KorvelFile* file)
+{
+    return take_string(g_filename_display_name(korvel_vfs_path_get_name(korvel_file_get_path(file))));
+}
+
+static std::string mode_text(KorvelFile* file)
+{
+    return korvel_file_get_mode_string(file);
+}
+
+static std::string column_text(KorvelListModel* model, KorvelFile* file, KorvelColumn column)
+{
+    // The queries below that need more than a listing knows read the record with stat first.
+    switch (column) {
+    case KORVEL_COLUMN_DATE_ACCESSED:
+        return korvel_file_get_date_string(file, KORVEL_FILE_DATE_ACCESSED, model->state.date_style);
+    case KORVEL_COLUMN_DATE_MODIFIED:
+        return korvel_file_get_date_string(file, KORVEL_FILE_DATE_MODIFIED, model->state.date_style);
+    case KORVEL_COLUMN_GROUP:
+        return group_text(file);
+    case KORVEL_COLUMN_MIME_TYPE: {
+        KorvelVfsMimeInfo* mime_info = korvel_file_get_mime_info(file);
+        return mime_info ? korvel_vfs_mime_info_get_name(mime_info) : "";
+    }
+    case KORVEL_COLUMN_NAME:
+        return korvel_file_get_display_name(file);
+    case KORVEL_COLUMN_OWNER:
+        return user_text(file);
+    case KORVEL_COLUMN_PERMISSIONS:
+        return mode_text(file);
+    case KORVEL_COLUMN_SIZE:
+        return korvel_file_get_size_string(file);
+    case KORVEL_COLUMN_TYPE:
+        return type_text(file);
+    case KORVEL_COLUMN_METAINFO:
+        return korvel_file_get_meta_info_string(file);
+    default:
+        return file_name_text(file);
+    }
+}
+
+static void get_value(GtkTreeModel* tree_model, GtkTreeIter* iter, gint column, GValue* value)
+{
+    KorvelListModel* model = KORVEL_LIST_MODEL(tree_model);
+    GSequenceIter* node = node_of(model, iter);
+    g_return_if_fail(node && column >= 0 && column < column_count);
+    KorvelFile* file = file_of(node);
+    g_value_init(value, get_column_type(tree_model, column));
+    if (column == KORVEL_COLUMN_FILE)
+        g_value_set_object(value, file);
+    else
+        g_value_set_string(value, column_text(model, file, KorvelColumn(column)).c_str());
+}
+
+static gboolean iter_next(GtkTreeModel* tree_model, GtkTreeIter* iter)
+{
+    KorvelListModel* model = KORVEL_LIST_MODEL(tree_model);
+    GSequenceIter* node = node_of(model, iter);
+    g_return_val_if_fail(node, FALSE);
+    GSequenceIter* next = g_sequence_iter_next(node);
+    if (g_sequence_iter_is_end(next)) {
+        iter->stamp = 0;
+        return FALSE;
+    }
+    iter->user_data = next;
+    return TRUE;
+}
+
+static gboolean iter_nth_child(GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreeIter* parent, gint n)
+{
+    return !parent && iter_at(KORVEL_LIST_MODEL(tree_model), n, iter);
+}
+
+static gboolean iter_children(GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreeIter* parent)
+{
+    return iter_nth_child(tree_model, iter, parent, 0);
+}
+
+static gboolean iter_has_child(GtkTreeModel*, GtkTreeIter*)
+{
+    return FALSE;
+}
+
+static gint iter_n_children(GtkTreeModel* tree_model, GtkTreeIter* iter)
+{
+    return iter ? 0 : row_count(KORVEL_LIST_MODEL(tree_model));
+}
+
+static gboolean iter_parent(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*)
+{
+    return FALSE;
+}
+
+static void tree_model_init(GtkTreeModelIface* iface)
+{
+    iface->get_flags = get_flags;
+    iface->get_n_columns = get_n_columns;
+    iface->get_column_type = get_column_type;
+    iface->get_iter = get_iter;
+    iface->get_path = get_path;
+    iface->get_value = get_value;
+    iface->iter_next = iter_next;
+    iface->iter_children = iter_children;
+    iface->iter_has_child = iter_has_child;
+    iface->iter_n_children = iter_n_children;
+    iface->iter_nth_child = iter_nth_child;
+    iface->iter_parent = iter_parent;
+}
+
+// Rows are never dropped on the model: the views handle drops on files themselves.
+static void drag_dest_init(GtkTreeDragDestIface* iface)
+{
+    iface->drag_data_received = [](GtkTreeDragDest*, GtkTreePath*, GtkSelectionData*) -> gboolean {
+        return FALSE;
+    };
+    iface->row_drop_possible = [](GtkTreeDragDest*, GtkTreePath*, GtkSelectionData*) -> gboolean {
+        return FALSE;
+    };
+}
+
+// Sorting
+
+static gboolean get_sort_column_id(GtkTreeSortable* sortable, gint* column, GtkSortType* order)
+{
+    const ListModelOrder& current = KORVEL_LIST_MODEL(sortable)->state.order;
+    if (column)
+        *column = current.column;
+    if (order)
+        *order = current.sign < 0 ? GTK_SORT_DESCENDING : GTK_SORT_ASCENDING;
+    return TRUE;
+}
+
+static void set_sort_column_id(GtkTreeSortable* sortable, gint column, GtkSortType sort_type)
+{
+    KorvelListModel* model = KORVEL_LIST_MODEL(sortable);
+    ListModelOrder order = model->state.order;
+    if (list_model_column_sorts(KorvelColumn(column)))
+        order.column = KorvelColumn(column);
+    order.sign = sort_type == GTK_SORT_DESCENDING ? -1 : 1;
+    if (order.column == model->state.order.column && order.sign == model->state.order.sign)
+        return;
+
+    const bool to_folder_order = order.column == KORVEL_COLUMN_NONE;
+    model->state.order = order;
+    if (to_folder_order)
+        switch_to_folder_order(model);
+    else
+        resort(model);
+    gtk_tree_sortable_sort_column_changed(sortable);
+}
+
+[[noreturn]] static void refuse_sort_function()
+{
+    g_error("KorvelListModel has sorting facilities built-in!");
+}
+
+static void sortable_init(GtkTreeSortableIface* iface)
+{
+    iface->get_sort_column_id = get_sort_column_id;
+    iface->set_sort_column_id = set_sort_column_id;
+    iface->set_sort_func = [](GtkTreeSortable*, gint, GtkTreeIterCompareFunc, gpointer, GDestroyNotify) {
+        refuse_sort_function();
+    };
+    iface->set_default_sort_func = [](GtkTreeSortable*, GtkTreeIterCompareFunc, gpointer, GDestroyNotify) {
+        refuse_sort_function();
+    };
+    iface->has_default_sort_func = [](GtkTreeSortable*) -> gboolean { return FALSE; };
+}
+
+// The object
+
+static void dispose(GObject* object)
+{
+    KorvelListModel* model = KORVEL_LIST_MODEL(object);
+    drop_folder(model);
+    model->state.files_changed.disconnect();
+    model->state.total_size.gathering.cancel();
+    G_OBJECT_CLASS(parent_class<KorvelListModel>)->dispose(object);
+}
+
+static guint get_num_files(KorvelListModel* model)
+{
+    return korvel_list_model_get_num_files(model);
+}
+
+static void korvel_list_model_class_init(KorvelListModelClass* klass)
+{
+    G_OBJECT_CLASS(klass)->dispose = dispose;
+
+    install_properties<KorvelListModel>(
+        klass,
+        {
+            property<korvel_list_model_get_case_sensitive, korvel_list_model_set_case_sensitive>(
+                g_param_spec_boolean("case-sensitive", "case-sensitive", "case-sensitive", TRUE,
+                                     G_PARAM_READWRITE)),
+            property<korvel_list_model_get_date_style, korvel_list_model_set_date_style>(
+                g_param_spec_enum("date-style", "date-style", "date-style", KORVEL_TYPE_DATE_STYLE,
+                                  KORVEL_DATE_STYLE_SIMPLE, G_PARAM_READWRITE)),
+            property<korvel_list_model_get_folder, korvel_list_model_set_folder>(
+                g_param_spec_object("folder", "folder", "folder", KORVEL_TYPE_FOLDER, G_PARAM_READWRITE)),
+            property<korvel_list_model_get_folders_first, korvel_list_model_set_folders_first>(
+                g_param_spec_boolean("folders-first", "folders-first", "folders-first", TRUE,
+                                     G_PARAM_READWRITE)),
+            property<get_num_files>(
+                g_param_spec_uint("num-files", "num-files", "num-files", 0, G_MAXUINT, 0, G_PARAM_READABLE)),
+            property<korvel_list_model_get_show_hidden, korvel_list_model_set_show_hidden>(
+                g_param_spec_boolean("show-hidden", "show-hidden", "show-hidden", FALSE, G_PARAM_READWRITE)),
+        });
+
+    error_signal = add_signal(klass, "error", {G_TYPE_POINTER},
+                              {.class_offset = G_STRUCT_OFFSET(KorvelListModelClass, error)});
+    row_inserted_signal = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
+    row_deleted_signal = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
+}
+
+static void korvel_list_model_init(KorvelListModel* model)
+{
+    model->state.file_monitor = korvel_file_monitor_get_default();
+    model->state.files_changed =
+        connect_signal(model->state.file_monitor.get(), "files-changed", on_files_changed, model);
+}
+
+// Public functions
+
+Ref<KorvelListModel> korvel_list_model_new()
+{
+    return adopt(KORVEL_LIST_MODEL(g_object_new(KORVEL_TYPE_LIST_MODEL, nullptr)));
+}
+
+Ref<KorvelListModel> korvel_list_model_new_with_folder(KorvelFolder* folder)
+{
+    return adopt(KORVEL_LIST_MODEL(g_object_new(KORVEL_TYPE_LIST_MODEL, "folder", folder, nullptr)));
+}
+
+KorvelFolder* korvel_list_model_get_folder(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), nullptr);
+    return model->state.folder.get();
+}
+
+void korvel_list_model_set_folder(KorvelListModel* model, KorvelFolder* folder)
+{
+    g_return_if_fail(KORVEL_IS_LIST_MODEL(model));
+    g_return_if_fail(!folder || KORVEL_IS_FOLDER(folder));
+    if (model->state.folder == folder)
+        return;
+
+    const Ref<KorvelListModel> held = retain(model);
+    g_object_freeze_notify(G_OBJECT(model));
+    if (model->state.folder) {
+        clear_rows(model);
+        drop_folder(model);
+    }
+    if (folder)
+        take_folder(model, folder);
+    g_object_notify(G_OBJECT(model), "folder");
+    notify_num_files(model);
+    g_object_thaw_notify(G_OBJECT(model));
+}
+
+bool korvel_list_model_get_case_sensitive(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), false);
+    return model->state.order.case_sensitive;
+}
+
+void korvel_list_model_set_case_sensitive(KorvelListModel* model, bool case_sensitive)
+{
+    g_return_if_fail(KORVEL_IS_LIST_MODEL(model));
+    if (model->state.order.case_sensitive == case_sensitive)
+        return;
+    model->state.order.case_sensitive = case_sensitive;
+    resort(model);
+    g_object_notify(G_OBJECT(model), "case-sensitive");
+}
+
+KorvelDateStyle korvel_list_model_get_date_style(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), KORVEL_DATE_STYLE_SIMPLE);
+    return model->state.date_style;
+}
+
+void korvel_list_model_set_date_style(KorvelListModel* model, KorvelDateStyle date_style)
+{
+    g_return_if_fail(KORVEL_IS_LIST_MODEL(model));
+    if (!update_property(model, "date-style", model->state.date_style, date_style))
+        return;
+    for (GSequenceIter* node : all_nodes(model))
+        emit_row_changed(model, node);
+}
+
+bool korvel_list_model_get_folders_first(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), false);
+    return model->state.order.folders_first;
+}
+
+void korvel_list_model_set_folders_first(KorvelListModel* model, bool folders_first)
+{
+    g_return_if_fail(KORVEL_IS_LIST_MODEL(model));
+    if (update_property(model, "folders-first", model->state.order.folders_first, folders_first))
+        resort(model);
+}
+
+bool korvel_list_model_get_show_hidden(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), false);
+    return model->state.show_hidden;
+}
+
+static void show_hidden_files(KorvelListModel* model)
+{
+    auto hidden = std::move(model->state.hidden);
+    model->state.hidden.clear();
+    std::vector<KorvelFile*> files;
+    files.reserve(hidden.size());
+    for (const auto& [file, reference] : hidden)
+        files.push_back(file);
+    insert_rows(model, files);
+}
+
+static void hide_hidden_files(KorvelListModel* model)
+{
+    // The last first, so that each position stays what the walk found.
+    const std::vector<GSequenceIter*> nodes = all_nodes(model);
+    for (int position = static_cast<int>(nodes.size()) - 1; position >= 0; --position) {
+        KorvelFile* file = file_of(nodes[position]);
+        if (!korvel_file_is_hidden(file))
+            continue;
+        model->state.hidden.emplace(file, retain(file));
+        model->state.index.erase(file);
+        g_sequence_remove(nodes[position]);
+        gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+        notify_num_files(model);
+    }
+}
+
+void korvel_list_model_set_show_hidden(KorvelListModel* model, bool show_hidden)
+{
+    g_return_if_fail(KORVEL_IS_LIST_MODEL(model));
+    if (model->state.show_hidden == show_hidden)
+        return;
+    const Ref<KorvelListModel> held = retain(model);
+    model->state.show_hidden = show_hidden;
+    if (show_hidden)
+        show_hidden_files(model);
+    else
+        hide_hidden_files(model);
+    g_object_freeze_notify(G_OBJECT(model));
+    notify_num_files(model);
+    g_object_notify(G_OBJECT(model), "show-hidden");
+    g_object_thaw_notify(G_OBJECT(model));
+}
+
+Ref<KorvelFile> korvel_list_model_get_file(KorvelListModel* model, GtkTreeIter* iter)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), nullptr);
+    GSequenceIter* node = node_of(model, iter);
+    return node ? retain(file_of(node)) : nullptr;
+}
+
+guint korvel_list_model_get_num_files(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), 0);
+    return row_count(model);
+}
+
+static std::vector<TreePath> paths_last_first(std::vector<int>& positions)
+{
+    std::sort(positions.begin(), positions.end(), std::greater<>());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    std::vector<TreePath> paths;
+    paths.reserve(positions.size());
+    for (int position : positions)
+        paths.push_back(path_at(position));
+    return paths;
+}
+
+std::vector<TreePath> korvel_list_model_get_paths_for_files(KorvelListModel* model, RefSpan<KorvelFile> files)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), std::vector<TreePath>());
+    std::vector<int> positions;
+    for (const Ref<KorvelFile>& file : files) {
+        if (GSequenceIter* node = model->state.index.find(file.get()))
+            positions.push_back(g_sequence_iter_get_position(node));
+    }
+    return paths_last_first(positions);
+}
+
+std::vector<TreePath> korvel_list_model_get_paths_for_pattern(KorvelListModel* model, const char* pattern)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), std::vector<TreePath>());
+    g_return_val_if_fail(pattern, std::vector<TreePath>());
+    const Owned<GPatternSpec, g_pattern_spec_free> spec(g_pattern_spec_new(pattern));
+    std::vector<int> positions;
+    int position = 0;
+    for (GSequenceIter* node : all_nodes(model)) {
+        if (g_pattern_spec_match_string(spec.get(), korvel_file_get_display_name(file_of(node))))
+            positions.push_back(position);
+        ++position;
+    }
+    return paths_last_first(positions);
+}
+
+// The status bar
+
+static std::string folder_text(KorvelListModel* model)
+{
+    const int count = row_count(model);
+    guint64 free_space = 0;
+    KorvelFolder* folder = model->state.folder.get();
+    if (folder && korvel_vfs_info_get_free_space(
+                      korvel_file_get_info(korvel_folder_get_corresponding_file(folder)), &free_space)) {
+        const std::string free = korvel_vfs_humanize_size(static_cast<gint64>(free_space));
+        if (const std::optional<guint64> total = model->state.total_size.total; total && count > 0)
+            return strprintf(P_("%d item (%s), Free space: %s", "%d items (%s), Free space: %s", count),
+                             count, korvel_vfs_humanize_size(static_cast<gint64>(*total)).c_str(),
+                             free.c_str());
+        // Until the total is in.
+        return strprintf(P_("%d item, Free space: %s", "%d items, Free space: %s", count), count,
+                         free.c_str());
+    }
+    return strprintf(P_("%d item", "%d items", count), count);
+}
+
+static std::optional<std::string> image_size_text(KorvelFile* file)
+{
+    const KorvelVfsInfo* info = korvel_file_get_info(file);
+    if (info->type != KORVEL_VFS_FILE_TYPE_REGULAR ||
+        korvel_vfs_path_get_scheme(info->path.get()) != KORVEL_VFS_PATH_SCHEME_FILE)
+        return std::nullopt;
+    int width = 0;
+    int height = 0;
+    if (!gdk_pixbuf_get_file_info(korvel_vfs_path_dup_string(info->path.get()).c_str(), &width, &height))
+        return std::nullopt;
+    return strprintf("%dx%d", width, height);
+}
+
+static std::string one_file_text(KorvelFile* file)
+{
+    korvel_file_refresh(file);
+    const char* name = korvel_file_get_display_name(file);
+    KorvelVfsMimeInfo* mime_info = korvel_file_get_mime_info(file);
+    if (mime_info && std::string_view(korvel_vfs_mime_info_get_name(mime_info)) == "inode/symlink")
+        return strprintf(_("\"%s\" broken link"), name);
+
+    const char* comment = mime_info ? korvel_vfs_mime_info_get_comment(mime_info) : "";
+    const std::string size = korvel_file_get_size_string(file);
+    std::string text = (korvel_file_get_info(file)->flags & KORVEL_VFS_FILE_FLAGS_SYMLINK)
+                           ? strprintf(_("\"%s\" (%s) link to %s"), name, size.c_str(), comment)
+                           : strprintf(_("\"%s\" (%s) %s"), name, size.c_str(), comment);
+    if (const std::optional<std::string> original = korvel_file_get_original_path(file)) {
+        const std::string shown = take_string(g_filename_display_name(original->c_str()));
+        return strprintf(_("%s, %s %s"), text.c_str(), _("Original Path:"), shown.c_str());
+    }
+    if (const std::optional<std::string> image_size = image_size_text(file))
+        return strprintf(_("%s, %s %s"), text.c_str(), _("Image Size:"), image_size->c_str());
+    return text;
+}
+
+static std::string selection_text(std::span<KorvelFile* const> files)
+{
+    guint64 total = 0;
+    for (KorvelFile* file : files) {
+        korvel_file_refresh(file);
+        total += korvel_file_get_info(file)->size;
+    }
+    const int count = static_cast<int>(files.size());
+    if (total == 0)
+        return strprintf(P_("%d item selected", "%d items selected", count), count);
+    return strprintf(P_("%d item selected (%s)", "%d items selected (%s)", count), count,
+                     korvel_vfs_humanize_size(static_cast<gint64>(total)).c_str());
+}
+
+std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
+                                                 std::span<GtkTreePath* const> selected_paths)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), "");
+    std::vector<KorvelFile*> files;
+    for (GtkTreePath* path : selected_paths) {
+        GtkTreeIter iter;
+        if (get_iter(GTK_TREE_MODEL(model), &iter, path))
+            files.push_back(file_of(node_of(model, &iter)));
+    }
+    if (files.empty())
+        return folder_text(model);
+    if (files.size() == 1)
+        return one_file_text(files.front());
+    return selection_text(files);
+}
+
+void korvel_list_model_set_view(KorvelListModel* model, GtkScrolledWindow* view)
+{
+    g_return_if_fail(KORVEL_IS_LIST_MODEL(model));
+    g_return_if_fail(!view || GTK_IS_SCROLLED_WINDOW(view));
+    model->state.view.reset(view);
+}
