@@ -2,6 +2,7 @@
 
 #include "app/core/icons/icon_renderer.h"
 #include "app/core/model/metafile.h"
+#include "app/core/toolkit.h"
 #include "app/views/meta_renderer.h"
 #include "base/i18n.h"
 #include "base/property.h"
@@ -414,6 +415,15 @@ static bool activate_menu_action(KorvelStandardView* view, const char* path)
 {
     GtkUIManager* manager = view->state.ui_manager.get();
     GtkAction* action = manager ? gtk_ui_manager_get_action(manager, path) : nullptr;
+    if (action)
+        gtk_action_activate(action);
+    return action != nullptr;
+}
+
+bool korvel_standard_view_activate_action(KorvelStandardView* view, const char* name)
+{
+    GtkUIManager* manager = view->state.ui_manager.get();
+    GtkAction* action = manager ? korvel_gtk_ui_manager_get_action_by_name(manager, name) : nullptr;
     if (action)
         gtk_action_activate(action);
     return action != nullptr;

@@ -121,3 +121,7 @@ KorvelNewFilesClosure korvel_standard_view_new_files_closure(KorvelStandardView*
 
 // Selects the rows of these paths' files, of those that exist already, and gives the child the focus.
 void korvel_standard_view_select_paths(KorvelStandardView* view, const KorvelVfsPathList& paths);
+
+// Activates the action of that name among the UI manager's groups, such as the launcher's "open". False
+// when the view is merged into none or no group has it.
+bool korvel_standard_view_activate_action(KorvelStandardView* view, const char* name);
