@@ -1,5 +1,6 @@
 #include "app/views/details_view.h"
 
+#include "app/core/model/value_transforms.h"
 #include "app/views/column_model.h"
 #include "base/property.h"
 #include "support/display.h"
@@ -19,6 +20,8 @@ protected:
     {
         start_toolkit();
         korvel_vfs_init();
+        // The preferences read their file back through these.
+        korvel_g_value_register_transforms();
         make_folder("shown/folder");
         write_file("shown/big", std::string(3000, 'x'));
         write_file("shown/small", "x");

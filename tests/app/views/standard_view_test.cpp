@@ -1,5 +1,6 @@
 #include "app/views/standard_view.h"
 
+#include "app/core/model/value_transforms.h"
 #include "base/property.h"
 #include "support/display.h"
 #include "support/files.h"
@@ -75,6 +76,8 @@ protected:
     {
         start_toolkit();
         korvel_vfs_init();
+        // The preferences read their file back through these.
+        korvel_g_value_register_transforms();
         for (const char* name : {"a", "b", "c", "d"})
             write_file("shown/" + std::string(name));
         window = sink(gtk_window_new(GTK_WINDOW_TOPLEVEL));
