@@ -1,7 +1,10 @@
 #include "app/views/details_view.h"
 
+#include "app/views/column_editor.h"
 #include "app/views/column_model.h"
 #include "app/views/text_renderer.h"
+#include "base/embedded.h"
+#include "base/error.h"
 #include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -17,6 +20,7 @@ struct KorvelDetailsView {
         // By column value.
         std::array<Ref<GtkTreeViewColumn>, KORVEL_COLUMN_MODEL_N_COLUMNS> columns;
         bool fixed_columns = false;
+        guint merge_id = 0;
         std::vector<Connection> handlers;
     } state;
 };
@@ -199,11 +203,42 @@ static gboolean button_pressed(KorvelDetailsView* view, GdkEventButton* event)
     return FALSE;
 }
 
+// ---- Menus
+
+static void connect_ui_manager(KorvelStandardView* view, GtkUIManager* manager)
+{
+    Error error;
+    const guint id = gtk_ui_manager_add_ui_from_string(
+        manager, embedded_file("menus/details_view.xml").data(), -1, error.out());
+    if (id == 0)
+        g_error("Failed to merge KorvelDetailsView menus: %s", error.message());
+    KORVEL_DETAILS_VIEW(view)->state.merge_id = id;
+}
+
+static void disconnect_ui_manager(KorvelStandardView* view, GtkUIManager* manager)
+{
+    gtk_ui_manager_remove_ui(manager, std::exchange(KORVEL_DETAILS_VIEW(view)->state.merge_id, 0));
+}
+
+static void add_actions(KorvelDetailsView* view)
+{
+    const GtkActionEntry setup{
+        "setup-columns",
+        nullptr,
+        N_("Configure _Columns..."),
+        nullptr,
+        N_("Configure the columns in the detailed list view"),
+        G_CALLBACK(+[](GtkAction*, KorvelDetailsView* view) { korvel_show_column_editor(view); })};
+    gtk_action_group_add_actions(view->parent.state.action_group.get(), &setup, 1, view);
+}
+
 // ---- Class slots
 
 static void class_slots(KorvelStandardViewClass* klass)
 {
     klass->zoom_level_property_name = "last-details-view-zoom-level";
+    klass->connect_ui_manager = connect_ui_manager;
+    klass->disconnect_ui_manager = disconnect_ui_manager;
     klass->get_selected_items = [](KorvelStandardView* view) {
         return gtk_tree_selection_get_selected_rows(selection_of(view), nullptr);
     };
@@ -299,6 +334,7 @@ static void korvel_details_view_init(KorvelDetailsView* view)
                          1));
 
     state.handlers.push_back(connect_signal(view, "notify::zoom-level", zoom_changed, view));
+    add_actions(view);
 
     AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(view));
     atk_object_set_name(accessible, _("Details view"));

@@ -14,6 +14,16 @@ namespace {
 
 using testing::ElementsAre;
 
+// The window's menus, into which the view merges its own.
+constexpr const char* window_menus = R"(
+<ui>
+  <menubar name="main-menu">
+    <menu action="view-menu">
+      <placeholder name="placeholder-view-items-actions"/>
+    </menu>
+  </menubar>
+</ui>)";
+
 class DetailsView : public testing::Test {
 protected:
     DetailsView()
@@ -36,7 +46,7 @@ protected:
         // Stands in for the launcher, whose actions the view asks for by name.
         ui_manager = adopt(gtk_ui_manager_new());
         const Ref<GtkActionGroup> group = adopt(gtk_action_group_new("launcher"));
-        for (const char* name : {"open", "open-in-new-window"}) {
+        for (const char* name : {"open", "open-in-new-window", "view-menu"}) {
             GtkAction* action = gtk_action_new(name, name, nullptr, nullptr);
             g_signal_connect(action, "activate", G_CALLBACK(+[](GtkAction* action, gpointer self) {
                                  static_cast<DetailsView*>(self)->opened.emplace_back(
@@ -47,6 +57,7 @@ protected:
             g_object_unref(action);
         }
         gtk_ui_manager_insert_action_group(ui_manager.get(), group.get(), -1);
+        EXPECT_NE(gtk_ui_manager_add_ui_from_string(ui_manager.get(), window_menus, -1, nullptr), 0U);
         korvel_component_set_ui_manager(KORVEL_COMPONENT(view), ui_manager.get());
         show_and_focus(window.get());
     }
@@ -101,6 +112,8 @@ TEST_F(DetailsView, ShowsTheColumnsOfTheColumnModelInItsOrder)
     korvel_column_model_set_column_visible(columns.get(), KORVEL_COLUMN_SIZE, false);
     korvel_column_model_set_column_visible(columns.get(), KORVEL_COLUMN_PERMISSIONS, true);
     EXPECT_THAT(shown_titles(), ElementsAre("Name", "Type", "Date Modified", "Permissions"));
+    EXPECT_TRUE(gtk_ui_manager_get_action(
+        ui_manager.get(), "/main-menu/view-menu/placeholder-view-items-actions/setup-columns"));
     save_screenshot("details-view-normal");
 }
 
