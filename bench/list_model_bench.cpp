@@ -87,6 +87,9 @@ void announce(KorvelFolder* folder, const char* signal, KorvelFile* file)
     g_signal_emit_by_name(folder, signal, &link);
 }
 
+// Small folders take little time, so a busy machine's noise weighs on them: each size gets this many rounds.
+constexpr int rounds = 7;
+
 // How much more the work costs at `large` files than at a tenth of them.
 double growth(const std::function<double(int)>& seconds_for, int large)
 {
@@ -115,7 +118,7 @@ TEST_F(ListModelBench, ReloadingGrowsAsNLogN)
     const auto seconds_for = [](int count) {
         const Shown shown = show(make_large_folder(count), KORVEL_COLUMN_SIZE);
         const Listener listener(shown.model.get());
-        return best_seconds([&] { korvel_folder_reload(shown.folder.get()); });
+        return best_seconds([&] { korvel_folder_reload(shown.folder.get()); }, {}, rounds);
     };
     report("reload sorted by size: 100,000 files over 10,000", growth(seconds_for, 100000), n_log_n_bound);
 }
@@ -130,10 +133,12 @@ TEST_F(ListModelBench, ShowingHiddenFilesGrowsAsNLogN)
                          O_WRONLY | O_CREAT, 0644));
         const Shown shown = show(folder);
         const Listener listener(shown.model.get());
-        return best_seconds([&] {
-            korvel_list_model_set_show_hidden(shown.model.get(), true);
-            korvel_list_model_set_show_hidden(shown.model.get(), false);
-        });
+        return best_seconds(
+            [&] {
+                korvel_list_model_set_show_hidden(shown.model.get(), true);
+                korvel_list_model_set_show_hidden(shown.model.get(), false);
+            },
+            {}, rounds);
     };
     report("showing and hiding hidden files: 100,000 files over 10,000", growth(seconds_for, 100000),
            n_log_n_bound);
@@ -146,12 +151,14 @@ TEST_F(ListModelBench, FilesArrivingAndGoingOneByOneGrowAsNLogN)
         const Shown shown = show(folder);
         const Listener listener(shown.model.get());
         const std::vector<Ref<KorvelFile>> arrivals = newcomers(folder, count / 10);
-        return best_seconds([&] {
-            for (const Ref<KorvelFile>& file : arrivals)
-                announce(shown.folder.get(), "files-added", file.get());
-            for (const Ref<KorvelFile>& file : arrivals)
-                announce(shown.folder.get(), "files-removed", file.get());
-        });
+        return best_seconds(
+            [&] {
+                for (const Ref<KorvelFile>& file : arrivals)
+                    announce(shown.folder.get(), "files-added", file.get());
+                for (const Ref<KorvelFile>& file : arrivals)
+                    announce(shown.folder.get(), "files-removed", file.get());
+            },
+            {}, rounds);
     };
     report("a tenth of the files arriving, then going, one by one: 100,000 files over 10,000",
            growth(seconds_for, 100000), n_log_n_bound);

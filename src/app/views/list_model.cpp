@@ -38,6 +38,43 @@ private:
     Owned<GHashTable, g_hash_table_unref> table_{g_hash_table_new(nullptr, nullptr)};
 };
 
+// The hidden files that are not rows. Each keeps its place in the order in which it left the rows, so that
+// showing them again rarely needs to sort them.
+class HiddenFiles {
+public:
+    bool contains(KorvelFile* file) const { return files_.contains(file); }
+    void add(KorvelFile* file) { files_.try_emplace(file, Hidden{retain(file), next_rank_++}); }
+    // False when it is not there.
+    bool remove(KorvelFile* file) { return files_.erase(file) > 0; }
+    void clear() { files_.clear(); }
+
+    // All of them, in the order in which they came, and none left here; the caller takes over the references.
+    std::vector<Ref<KorvelFile>> take()
+    {
+        std::vector<Hidden> ranked;
+        ranked.reserve(files_.size());
+        for (auto& [file, hidden] : files_)
+            ranked.push_back(std::move(hidden));
+        files_.clear();
+        std::sort(ranked.begin(), ranked.end(),
+                  [](const Hidden& a, const Hidden& b) { return a.rank < b.rank; });
+        std::vector<Ref<KorvelFile>> result;
+        result.reserve(ranked.size());
+        for (Hidden& hidden : ranked)
+            result.push_back(std::move(hidden.file));
+        return result;
+    }
+
+private:
+    struct Hidden {
+        Ref<KorvelFile> file;
+        guint64 rank;
+    };
+
+    std::unordered_map<KorvelFile*, Hidden> files_;
+    guint64 next_rank_ = 0;
+};
+
 // The sum of the rows' sizes, gathered in idle time a slice at a time, so that showing the status text never
 // waits for every file to be read. Any change of the rows starts it again.
 struct TotalSize {
@@ -59,7 +96,7 @@ struct KorvelListModel {
         Owned<GSequence, g_sequence_free> rows{g_sequence_new(g_object_unref)};
         RowIndex index;
         // The hidden files while they are not shown.
-        std::unordered_map<KorvelFile*, Ref<KorvelFile>> hidden;
+        HiddenFiles hidden;
 
         Ref<KorvelFolder> folder;
         std::vector<Connection> folder_handlers;
@@ -207,9 +244,12 @@ static std::vector<ListModelSortKey> sorted_keys(KorvelListModel* model, std::sp
     }
     if (!is_natural(model)) {
         const ListModelOrder& order = model->state.order;
-        merge_sort(keys, [&](const ListModelSortKey& a, const ListModelSortKey& b) {
+        const auto less = [&](const ListModelSortKey& a, const ListModelSortKey& b) {
             return list_model_compare(order, a, b) < 0;
-        });
+        };
+        // Hidden files come back in the order in which they left.
+        if (!std::is_sorted(keys.begin(), keys.end(), less))
+            merge_sort(keys, less);
     }
     return keys;
 }
@@ -419,10 +459,11 @@ static void forget_total_size(KorvelListModel* model)
     total.files = {};
     total.next = 0;
     total.sum = 0;
-    if (model->state.folder)
-        total.gathering = Source::idle([model] { return gather_total_size(model); }, total_size_priority);
-    else
+    // A pending gathering starts again from the rows as they will be then.
+    if (!model->state.folder)
         total.gathering.cancel();
+    else if (!total.gathering.pending())
+        total.gathering = Source::idle([model] { return gather_total_size(model); }, total_size_priority);
 }
 
 static void notify_num_files(KorvelListModel* model)
@@ -452,7 +493,7 @@ static void fill_rows(KorvelListModel* model, KorvelFolder* folder)
     std::vector<KorvelFile*> shown;
     for (const auto& [file, reference] : korvel_folder_get_files(folder)) {
         if (!model->state.show_hidden && korvel_file_is_hidden(file))
-            model->state.hidden.emplace(file, reference);
+            model->state.hidden.add(file);
         else
             shown.push_back(file);
     }
@@ -485,7 +526,7 @@ static void on_files_added(KorvelListModel* model, GList* files)
         if (model->state.index.find(file) || model->state.hidden.contains(file))
             continue;
         if (!model->state.show_hidden && korvel_file_is_hidden(file))
-            model->state.hidden.emplace(file, retain(file));
+            model->state.hidden.add(file);
         else
             shown.push_back(file);
     }
@@ -506,7 +547,7 @@ static void on_files_removed(KorvelListModel* model, GList* files)
             remove_row(model, file);
             notify_num_files(model);
         } else {
-            model->state.hidden.erase(file);
+            model->state.hidden.remove(file);
         }
     }
 }
@@ -523,12 +564,12 @@ static void on_files_changed(KorvelListModel* model, GList* files)
                 changed.push_back(node);
                 continue;
             }
-            const Ref<KorvelFile> kept = retain(file);
+            model->state.hidden.add(file);
             remove_row(model, file);
-            model->state.hidden.emplace(file, kept);
             notify_num_files(model);
         } else if (!hide) {
-            if (auto hidden = model->state.hidden.extract(file)) {
+            const Ref<KorvelFile> kept = retain(file);
+            if (model->state.hidden.remove(file)) {
                 insert_row(model, file);
                 notify_num_files(model);
             }
@@ -942,24 +983,30 @@ bool korvel_list_model_get_show_hidden(KorvelListModel* model)
 
 static void show_hidden_files(KorvelListModel* model)
 {
-    auto hidden = std::move(model->state.hidden);
-    model->state.hidden.clear();
+    const std::vector<Ref<KorvelFile>> hidden = model->state.hidden.take();
     std::vector<KorvelFile*> files;
     files.reserve(hidden.size());
-    for (const auto& [file, reference] : hidden)
-        files.push_back(file);
+    for (const Ref<KorvelFile>& file : hidden)
+        files.push_back(file.get());
     insert_rows(model, files);
 }
 
 static void hide_hidden_files(KorvelListModel* model)
 {
-    // The last first, so that each position stays what the walk found.
+    // In order, so that they come back in order; then removed the last first, so that each position stays
+    // what the walk found.
+    std::vector<int> positions;
     const std::vector<GSequenceIter*> nodes = all_nodes(model);
-    for (int position = static_cast<int>(nodes.size()) - 1; position >= 0; --position) {
+    for (size_t position = 0; position < nodes.size(); ++position) {
         KorvelFile* file = file_of(nodes[position]);
-        if (!korvel_file_is_hidden(file))
-            continue;
-        model->state.hidden.emplace(file, retain(file));
+        if (korvel_file_is_hidden(file)) {
+            model->state.hidden.add(file);
+            positions.push_back(static_cast<int>(position));
+        }
+    }
+    for (auto place = positions.rbegin(); place != positions.rend(); ++place) {
+        const int position = *place;
+        KorvelFile* file = file_of(nodes[position]);
         model->state.index.erase(file);
         g_sequence_remove(nodes[position]);
         gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());

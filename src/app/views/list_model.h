@@ -4,6 +4,9 @@
 // apart while they are not shown. The model follows the folder's "files-added" and "files-removed" and
 // the file monitor's "files-changed", and it writes the texts of the window's status bar.
 //
+// A listing's records know only names and types, so sorting by any other column first reads the rows'
+// records with stat; the names and the folder's own order never do.
+//
 // Each row holds a reference to its file. Iterators stay valid for as long as their row exists, across
 // every reordering. Main thread only.
 //

@@ -232,6 +232,22 @@ TEST_F(ListModel, PutsFoldersFirstInBothOrdersUnlessTold)
     EXPECT_EQ(order, GTK_SORT_DESCENDING);
 }
 
+TEST_F(ListModel, SortsByCaseOnlyWhenCaseSensitive)
+{
+    for (const char* name : {"apple", "Banana", "cherry"})
+        write_file(std::string("cased/") + name);
+    open(home_path("cased"));
+    const Replay replay(model.get());
+    for (KorvelColumn column : {KORVEL_COLUMN_NAME, KORVEL_COLUMN_FILE_NAME}) {
+        korvel_list_model_set_case_sensitive(model.get(), true);
+        sort_by(column);
+        EXPECT_THAT(names(), ElementsAre("Banana", "apple", "cherry")) << column;
+        korvel_list_model_set_case_sensitive(model.get(), false);
+        EXPECT_THAT(names(), ElementsAre("apple", "Banana", "cherry")) << column;
+    }
+    EXPECT_EQ(replay.rows(), Replay::files_of(model.get()));
+}
+
 TEST_F(ListModel, FollowsAnotherProcessInOrderAndItsSignalsReplayToTheSameRows)
 {
     make_folder("busy");
