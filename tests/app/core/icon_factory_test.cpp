@@ -1,6 +1,7 @@
 #include "app/core/icons/icon_factory.h"
 
 #include "base/property.h"
+#include "base/signal.h"
 #include "base/weak_ref.h"
 #include "icon_fixture.h"
 #include "support/files.h"
@@ -145,10 +146,15 @@ TEST_F(IconFactory, FramesOnlyLargeThumbnailsWithAnOpaqueEdge)
     }
 }
 
-TEST_F(IconFactory, ShowsTheIconOfTheTypeUntilThumbnailsAreOn)
+TEST_F(IconFactory, ShowsALaunchersIconOrTheIconOfTheTypeUntilThumbnailsAreOn)
 {
     const Ref<KorvelFile> text = file_of(write_file("notes.txt", "words"));
     const Ref<KorvelFile> picture = file_of(write_picture("red.png", 300, 200, 0xff0000));
+    write_file("tool.desktop",
+               "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=emblem-test-1\n");
+    // As a listing sees it, which knows nothing of the icon.
+    const Ref<KorvelFile> launcher = listed_file(home_path(), "tool.desktop");
+    EXPECT_EQ(pixel_at(icon_of(launcher.get(), 48, 48).get(), 24, 24), emblem_rgb[0]);
     EXPECT_EQ(pixel_at(icon_of(text.get(), 48, 48).get(), 24, 24), text_icon_rgb);
     EXPECT_EQ(pixel_at(icon_of(picture.get(), 48, 48).get(), 24, 24), image_icon_rgb);
     EXPECT_EQ(korvel_file_get_thumb_state(picture.get()), KORVEL_FILE_THUMB_STATE_UNKNOWN);
@@ -201,6 +207,29 @@ TEST_F(IconFactory, KeepsAFileWhoseThumbnailFailsAtItsTypesIconUntilItChanges)
 
     korvelx_file_info_changed(KORVELX_FILE_INFO(broken.get()));
     EXPECT_EQ(korvel_file_get_thumb_state(broken.get()), KORVEL_FILE_THUMB_STATE_UNKNOWN);
+}
+
+TEST_F(IconFactory, GivesUpOnAThumbnailWhenTheCacheTakesNothing)
+{
+    korvel_icon_factory_set_show_thumbnails(factory.get(), true);
+    const Ref<KorvelFile> picture = file_of(write_picture("red.png", 300, 200, 0xff0000));
+    int results = 0;
+    const Connection changed = connect_signal(picture.get(), "changed", [&] { ++results; });
+    const std::string cache = make_folder(home_path(".thumbnails"));
+    const Unprivileged unprivileged;
+    chmod(cache.c_str(), 0500);
+
+    EXPECT_TRUE(wait_until([&] {
+        icon_of(picture.get(), 48, 48);
+        return results > 0;
+    }));
+    for (int redraw = 0; redraw < 3; ++redraw) {
+        EXPECT_EQ(pixel_at(icon_of(picture.get(), 48, 48).get(), 24, 24), image_icon_rgb);
+        run_pending();
+    }
+    EXPECT_EQ(results, 1) << "asked once";
+    EXPECT_EQ(korvel_file_get_thumb_state(picture.get()), KORVEL_FILE_THUMB_STATE_NONE);
+    chmod(cache.c_str(), 0700);
 }
 
 TEST_F(IconFactory, ShowsANewThumbnailOnceTheFileChanges)

@@ -555,7 +555,7 @@ static Ref<GdkPixbuf> load_thumbnail(KorvelIconFactory* factory, KorvelFile* fil
         if (const char* path = thumb_path(file, found.thumb_class))
             factory->state.cache.erase(thumbnail_key(path, found.thumb_class));
         set_thumb_path(file, wanted_class, nullptr);
-        take_handed_thumbnail(file, wanted_class);
+        g_object_set_qdata(G_OBJECT(file), keys().thumb_pixbuf[wanted_class], nullptr);
         korvel_file_set_thumb_state(
             file, request_thumbnail(factory, file, wanted_class, {}, width, height, queue_limit));
     }

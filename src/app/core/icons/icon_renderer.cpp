@@ -134,16 +134,15 @@ static Ref<GdkPixbuf> with_looks(KorvelIconRenderer* renderer, GtkWidget* widget
                                  GtkCellRendererState flags)
 {
     const auto& state = renderer->state;
-    // A file cut to the clipboard would be drawn at half opacity; the clipboard is not known here yet.
     if (korvel_file_is_hidden(state.file.get()))
         image = vek_gdk_pixbuf_lucent(image.get(), 75);
     if (state.follow_state && (flags & GTK_CELL_RENDERER_SELECTED)) {
         const GtkStateType selected =
             compat_gtk_widget_has_focus(widget) ? GTK_STATE_SELECTED : GTK_STATE_ACTIVE;
         image = vek_gdk_pixbuf_colorize(image.get(), &compat_gtk_widget_get_style(widget)->base[selected]);
-    } else if (state.follow_state && (flags & GTK_CELL_RENDERER_PRELIT)) {
-        image = vek_gdk_pixbuf_spotlight(image.get());
     }
+    if (state.follow_state && (flags & GTK_CELL_RENDERER_PRELIT))
+        image = vek_gdk_pixbuf_spotlight(image.get());
     if (!compat_gtk_widget_is_sensitive(widget) ||
         !compat_gtk_cell_renderer_get_sensitive(GTK_CELL_RENDERER(renderer)))
         image = insensitive_look(widget, image.get());

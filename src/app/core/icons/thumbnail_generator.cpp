@@ -49,6 +49,8 @@ struct Request {
 
     ImageRecord image;
     Ref<GdkPixbuf> pixbuf;
+    // Whether a thumbnail came out, even one that nobody was to be handed.
+    bool made = false;
 };
 
 using Queue = std::list<std::unique_ptr<Request>>;
@@ -207,6 +209,7 @@ static void process(KorvelVfsThumbFactory* thumb_factory, Request& request)
     }
     // The size is the target's own, never that of a thumbnail that it was made from.
     read_image_size(target, request.image);
+    request.made = bool(pixbuf);
     if (request.key)
         request.pixbuf = std::move(pixbuf);
 }
@@ -255,6 +258,9 @@ static void apply_result(Request& request)
     korvelx_file_info_changed(KORVELX_FILE_INFO(target));
     if (request.source != request.target && source_replaced)
         korvelx_file_info_changed(KORVELX_FILE_INFO(request.source.get()));
+    // Where not even the failure could be recorded, asking again would only fail again, and for ever.
+    if (request.make_thumbnail && !request.made)
+        korvel_file_set_thumb_state(target, KORVEL_FILE_THUMB_STATE_NONE);
 }
 
 static void apply_results(KorvelThumbnailGenerator* generator)

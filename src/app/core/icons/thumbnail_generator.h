@@ -7,7 +7,9 @@
 // the files' records and never touches a KorvelFile, except to see whether anyone but the request still
 // holds its target; a target that nobody holds is skipped. Results are applied in one idle callback inside
 // one freeze of the file monitor: each target gets its image size, and, for a thumbnail request, the
-// thumbnail as object data under the request's key; then it emits "changed".
+// thumbnail as object data under the request's key; then it emits "changed". A thumbnail request that
+// yields nothing leaves the target's thumbnail state at none, so that it is not asked for again until the
+// file changes.
 #pragma once
 
 #include "app/core/model/file.h"
