@@ -8,6 +8,7 @@
 #include "vfs/files/init.h"
 #include "widgets/icon_view/icon_view.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gmock/gmock.h>
 
 #include <unistd.h>
@@ -189,6 +190,24 @@ TEST_F(StandardView, TildeAndSlashAskForTheLocationWithTheirText)
         connect_signal(view, "start-open-location", [&](const char* text) { asked.emplace_back(text); });
     press_keys("ctrl+slash asciitilde slash");
     EXPECT_THAT(asked, testing::ElementsAre("~", "/"));
+}
+
+TEST_F(StandardView, DeleteKeysLeaveAnAcceleratorWithModifiersToItselfUnlessShiftIsHeld)
+{
+    int deletions = 0;
+    GtkAction* action = gtk_action_new("delete", "Delete", nullptr, nullptr);
+    gtk_action_group_add_action(view->state.action_group.get(), action);
+    const Connection counter = connect_signal(action, "activate", [&] { ++deletions; });
+    g_object_unref(action);
+    gtk_action_set_accel_path(action, "<Actions>/KorvelStandardView/delete");
+
+    press_keys("Delete");
+    EXPECT_EQ(deletions, 1);
+    gtk_accel_map_add_entry("<Actions>/KorvelStandardView/delete", GDK_d, GDK_CONTROL_MASK);
+    press_keys("Delete KP_Delete ctrl+BackSpace");
+    EXPECT_EQ(deletions, 1);
+    press_keys("shift+Delete");
+    EXPECT_EQ(deletions, 2);
 }
 
 TEST_F(StandardView, ScrollRequestWhileLoadingWaitsForTheEndAndTheLatestWins)
