@@ -327,6 +327,48 @@ TEST_F(IconViews, EachViewIsNamedForAssistiveTechnologies)
     }
 }
 
+TEST_F(IconViews, ZoomingKeepsTheItemAtTheCentreInView)
+{
+    for (int i = 0; i < 300; ++i)
+        write_file("shown/many-" + std::to_string(1000 + i));
+    show(KORVEL_TYPE_ICON_VIEW);
+    GtkWidget* widget = GTK_WIDGET(grid());
+    // The item on the middle line nearest to the centre.
+    const auto centre = [&] {
+        const int cx = widget->allocation.width / 2;
+        for (int dx = 0; dx < cx; dx += 2)
+            for (int x : {cx + dx, cx - dx})
+                if (GtkTreePath* path =
+                        vek_icon_view_get_path_at_pos(grid(), x, widget->allocation.height / 2))
+                    return TreePath(path);
+        return TreePath();
+    };
+    const TreePath middle(gtk_tree_path_new_from_indices(150, -1));
+    vek_icon_view_scroll_to_path(grid(), middle.get(), TRUE, 0.5, 0.5);
+    ASSERT_TRUE(wait_until([&] { return centre() && gtk_tree_path_get_indices(centre().get())[0] > 50; }));
+    TreePath target;
+    const auto on_middle_line = [&] {
+        for (int x = 0; x < widget->allocation.width; x += 4)
+            if (const TreePath path{vek_icon_view_get_path_at_pos(grid(), x, widget->allocation.height / 2)};
+                path && gtk_tree_path_compare(path.get(), target.get()) == 0)
+                return true;
+        return false;
+    };
+    for (KorvelZoomLevel level : {KORVEL_ZOOM_LEVEL_LARGEST, KORVEL_ZOOM_LEVEL_SMALLEST}) {
+        target = centre();
+        korvel_view_set_zoom_level(KORVEL_VIEW(view), level);
+        // Once the grid has laid its items out at their new size.
+        const int height = korvel_icon_renderer_box(korvel_zoom_level_to_icon_size(level)).height;
+        EXPECT_TRUE(wait_until(
+            [&] {
+                const int index = gtk_tree_path_get_indices(target.get())[0];
+                return item_height(index) >= height && on_middle_line();
+            },
+            std::chrono::seconds(5)))
+            << level;
+    }
+}
+
 TEST_F(IconViews, CompactRowsHaveNoSpacing)
 {
     show(KORVEL_TYPE_COMPACT_VIEW);
