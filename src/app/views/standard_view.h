@@ -1,0 +1,127 @@
+// The abstract base of every folder view: a scrolled window whose one child (an icon grid or a tree) draws
+// the rows of the folder's KorvelListModel with the three renderers that the view owns (icon, name and
+// metadata line). It is the window's navigator, component and view; all that differs between grids and
+// lists goes through the class slots. Main thread only.
+//
+// Signals:
+//     "start-open-location"    (const char* text)  asks for the location selector, with the text typed
+//     "delete-selected-files"  () -> gboolean       an action signal bound to the delete keys
+#pragma once
+
+#include "app/core/icons/icon_factory.h"
+#include "app/core/model/preferences.h"
+#include "app/core/model/view.h"
+#include "app/views/list_model.h"
+#include "base/signal.h"
+#include "vfs/files/path_list.h"
+#include "widgets/binding.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#define KORVEL_TYPE_STANDARD_VIEW (korvel_standard_view_get_type())
+DECLARE_TYPE(KorvelStandardView, korvel_standard_view, KORVEL, STANDARD_VIEW)
+
+// Visible to the subclasses, which pack the renderers, add their actions and read the model.
+struct KorvelStandardView {
+    GtkScrolledWindow parent;
+
+    struct State {
+        Ref<KorvelPreferences> preferences;
+        Ref<KorvelListModel> model;
+        // "KorvelStandardView", inserted into the UI manager while the view is merged into one.
+        Ref<GtkActionGroup> action_group;
+        Ref<GtkUIManager> ui_manager;
+        // The icon factory of the screen's icon theme, while realized.
+        Ref<KorvelIconFactory> icon_factory;
+        Ref<GtkCellRenderer> icon_renderer;
+        Ref<GtkCellRenderer> name_renderer;
+        Ref<GtkCellRenderer> meta_renderer;
+
+        // The selection as files, and the same as the GList that the component interface lends out.
+        std::vector<Ref<KorvelFile>> selected_files;
+        ListLinks selected_list;
+        // Until the selection or the number of rows changes.
+        std::optional<std::string> statusbar_text;
+
+        VekBinding* loading_binding = nullptr;
+        bool loading = false;
+        int zoom_level = KORVEL_ZOOM_LEVEL_NORMAL;
+        guint view_flags = KORVEL_VIEW_SHOW_ICON | KORVEL_VIEW_SHOW_NAME;
+
+        // Invalidated by each new file operation and each change of the selection.
+        std::shared_ptr<int> new_files_token;
+        // What to do once the folder is loaded.
+        std::optional<KorvelVfsPathList> select_when_loaded;
+        struct ScrollTarget {
+            Ref<KorvelFile> file;
+            bool select;
+            bool use_align;
+            float row_align;
+            float col_align;
+        };
+        std::optional<ScrollTarget> scroll_when_loaded;
+        // The row to select once the only selected row is gone.
+        TreePath select_after_deletion;
+
+        // While the view selects many rows at once, the selection is read once at the end.
+        int selection_frozen = 0;
+        bool selection_dirty = false;
+
+        std::vector<Connection> model_handlers;
+        std::vector<Connection> child_handlers;
+        std::vector<Connection> realized_handlers;
+    } state;
+};
+
+struct KorvelStandardViewClass {
+    GtkScrolledWindowClass parent;
+
+    // Merge and remove the subclass's own menus. The defaults do nothing.
+    void (*connect_ui_manager)(KorvelStandardView* view, GtkUIManager* ui_manager);
+    void (*disconnect_ui_manager)(KorvelStandardView* view, GtkUIManager* ui_manager);
+
+    // The child's selection and geometry, filled by the subclasses. Paths are new; positions are in the
+    // child's coordinates.
+    GList* (*get_selected_items)(KorvelStandardView* view);
+    void (*select_all)(KorvelStandardView* view);
+    void (*unselect_all)(KorvelStandardView* view);
+    void (*select_path)(KorvelStandardView* view, GtkTreePath* path);
+    void (*unselect_path)(KorvelStandardView* view, GtkTreePath* path);
+    bool (*path_is_selected)(KorvelStandardView* view, GtkTreePath* path);
+    void (*set_cursor)(KorvelStandardView* view, GtkTreePath* path, bool start_editing);
+    void (*scroll_to_path)(KorvelStandardView* view, GtkTreePath* path, bool use_align, float row_align,
+                           float col_align);
+    GtkTreePath* (*get_path_at_pos)(KorvelStandardView* view, int x, int y);
+    bool (*get_visible_range)(KorvelStandardView* view, GtkTreePath** start_path, GtkTreePath** end_path);
+    // Marks the row that a drop would go into, or none.
+    void (*highlight_path)(KorvelStandardView* view, GtkTreePath* path);
+
+    void (*start_open_location)(KorvelStandardView* view, const char* initial_text);
+    gboolean (*delete_selected_files)(KorvelStandardView* view);
+
+    // The preference that holds the last zoom level of this kind of view.
+    const char* zoom_level_property_name;
+};
+
+// The child widget that draws the rows: the subclass makes it in its instance initialiser.
+GtkWidget* korvel_standard_view_get_child(KorvelStandardView* view);
+
+// Call when the child's selection has changed: the selection is read anew and announced.
+void korvel_standard_view_selection_changed(KorvelStandardView* view);
+
+// The callback to hand to a file operation started from the view: it selects the new files, or remembers
+// them until the folder is loaded. Making one makes every earlier one do nothing, and so does a change of
+// the selection.
+using KorvelNewFilesClosure = std::function<void(const KorvelVfsPathList& paths)>;
+KorvelNewFilesClosure korvel_standard_view_new_files_closure(KorvelStandardView* view);
+
+// Selects the rows of these paths' files, of those that exist already, and gives the child the focus.
+void korvel_standard_view_select_paths(KorvelStandardView* view, const KorvelVfsPathList& paths);
+
+// Activates the action of that name among the UI manager's groups, such as the launcher's "open". False
+// when the view is merged into none or no group has it.
+bool korvel_standard_view_activate_action(KorvelStandardView* view, const char* name);
