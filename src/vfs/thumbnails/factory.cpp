@@ -92,6 +92,13 @@ Ref<KorvelVfsThumbFactory> korvel_vfs_thumb_factory_new_for_dimensions(int width
     return factory;
 }
 
+void korvel_vfs_thumb_factory_get_box(KorvelVfsThumbFactory* factory, int* width, int* height)
+{
+    g_return_if_fail(KORVEL_VFS_IS_THUMB_FACTORY(factory));
+    *width = factory->state.width;
+    *height = factory->state.height;
+}
+
 // --- Finding
 
 // Thumbnails are small, so the whole file is read before the keys are looked at.

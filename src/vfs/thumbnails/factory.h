@@ -33,6 +33,8 @@ Ref<KorvelVfsThumbFactory> korvel_vfs_thumb_factory_new(KorvelVfsThumbSize size)
 Ref<KorvelVfsThumbFactory> korvel_vfs_thumb_factory_new_internal(KorvelVfsThumbSize size);
 // A factory for any box, whose thumbnails lie in the folder of its size class, or in one named by the box.
 Ref<KorvelVfsThumbFactory> korvel_vfs_thumb_factory_new_for_dimensions(int width, int height, guint flags);
+// The box that the factory's thumbnails are made to fit.
+void korvel_vfs_thumb_factory_get_box(KorvelVfsThumbFactory* factory, int* width, int* height);
 
 // The path of the file's thumbnail for the factory's box. With `check` or `pixbuf`, only when the thumbnail
 // loads and still belongs to the file; `pixbuf` then receives it, scaled down to fit the box.
