@@ -32,6 +32,7 @@ static constexpr Alias aliases[] = {
     {"gnome-fs-trash-empty", "user-trash"},
     {"gnome-fs-trash-full", "user-trash-full"},
     {"stock_copy", "edit-copy"},
+    {"stock_folder-copy", "edit-copy"},
     {"stock_mail-send", "mail-send"},
 };
 
