@@ -493,8 +493,10 @@ static GtkWidget* warning_box(const char* text, GtkWidget** label)
     return box;
 }
 
-static void bind_visible(gpointer source, gpointer target)
+// The target is shown exactly while the source is, whoever shows the page with all that is in it.
+static void bind_visible(GtkWidget* source, GtkWidget* target)
 {
+    gtk_widget_set_no_show_all(target, true);
     vek_binding_new(source, "visible", target, "visible");
 }
 
@@ -598,6 +600,10 @@ static void korvel_permissions_chooser_init(KorvelPermissionsChooser* chooser)
     build_program_rows(chooser, rows);
     gtk_widget_show_all(state.table);
     build_progress(chooser);
+    // Shown by what the file is, never by a caller's showing everything.
+    for (GtkWidget* widget :
+         {state.program_button, state.folder_warning, state.fix_button, state.progress_bar})
+        gtk_widget_set_no_show_all(widget, true);
 
     for (GtkWidget* combo : state.access_combos)
         state.control_handlers.push_back(connect_signal(combo, "changed", on_access_changed, chooser));

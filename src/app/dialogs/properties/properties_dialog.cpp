@@ -80,6 +80,7 @@ static KorvelDateStyle date_style(KorvelPropertiesDialog* dialog)
 
 static void set_row(GtkWidget* label, const std::optional<std::string>& text)
 {
+    gtk_widget_set_no_show_all(label, true);
     if (text)
         gtk_label_set_text(GTK_LABEL(label), text->c_str());
     gtk_widget_set_visible(label, text.has_value());
@@ -103,6 +104,7 @@ static void show_icon(KorvelPropertiesDialog* dialog, KorvelFile* file)
             gtk_container_remove(GTK_CONTAINER(parent), state.icon_image.get());
         gtk_container_add(GTK_CONTAINER(holder), state.icon_image.get());
     }
+    gtk_widget_set_no_show_all(state.icon_button, true);
     gtk_widget_set_visible(state.icon_button, changeable);
 }
 
@@ -181,6 +183,7 @@ static void show_volume(KorvelPropertiesDialog* dialog, KorvelFile* file, bool i
         gtk_image_set_from_pixbuf(GTK_IMAGE(state.volume_image), icon.get());
         gtk_label_set_text(GTK_LABEL(state.volume_label), korvel_vfs_volume_get_name(volume));
     }
+    gtk_widget_set_no_show_all(state.volume_box, true);
     gtk_widget_set_visible(state.volume_box, volume != nullptr);
 }
 
@@ -201,6 +204,7 @@ static void refresh(KorvelPropertiesDialog* dialog)
     show_icon(dialog, file);
     show_name(dialog, file);
     show_kind(dialog, file);
+    gtk_widget_set_no_show_all(state.open_with_button, true);
     gtk_widget_set_visible(state.open_with_button,
                            info->type == KORVEL_VFS_FILE_TYPE_REGULAR && !korvel_file_is_executable(file));
     set_row(state.link_label, link_target(info));
@@ -294,8 +298,10 @@ static void replace_pages(KorvelPropertiesDialog* dialog, KorvelFile* file)
         gtk_widget_destroy(GTK_WIDGET(page.get()));
     state.pages = std::move(pages);
     for (const Ref<KorvelxPropertyPage>& page : state.pages) {
-        gtk_notebook_append_page(GTK_NOTEBOOK(state.notebook), GTK_WIDGET(page.get()),
-                                 korvelx_property_page_get_label_widget(page.get()));
+        GtkWidget* tab = korvelx_property_page_get_label_widget(page.get());
+        gtk_notebook_append_page(GTK_NOTEBOOK(state.notebook), GTK_WIDGET(page.get()), tab);
+        if (tab)
+            gtk_widget_show(tab);
         gtk_widget_show(GTK_WIDGET(page.get()));
     }
 }
@@ -338,6 +344,13 @@ static gboolean korvel_properties_dialog_reload(KorvelPropertiesDialog* dialog)
 
 // Building the window.
 
+// The target is shown exactly while the source is, whoever shows the window with all that is in it.
+static void follow_visibility(GtkWidget* source, GtkWidget* target)
+{
+    gtk_widget_set_no_show_all(target, true);
+    vek_binding_new(source, "visible", target, "visible");
+}
+
 namespace {
 
 struct GeneralPage {
@@ -358,7 +371,7 @@ struct GeneralPage {
         gtk_table_attach(table, left, 0, 1, row, row + 1, GTK_FILL, GTK_FILL, 0, 3);
         gtk_table_attach(table, value, 1, 2, row, row + 1, GtkAttachOptions(GTK_EXPAND | GTK_FILL), GTK_FILL,
                          0, 3);
-        vek_binding_new(follows ? follows : value, "visible", left, "visible");
+        follow_visibility(follows ? follows : value, left);
         ++row;
         return left;
     }
@@ -398,6 +411,7 @@ static void build_name_rows(KorvelPropertiesDialog* dialog, GeneralPage& page)
     GtkWidget* left = gtk_hbox_new(false, 6);
     gtk_box_pack_start(GTK_BOX(left), state.icon_box, false, false, 0);
     gtk_box_pack_start(GTK_BOX(left), GeneralPage::caption(_("Name:")), true, true, 0);
+    gtk_widget_show_all(left);
 
     state.name_entry = gtk_entry_new();
     gtk_editable_set_editable(GTK_EDITABLE(state.name_entry), false);
@@ -411,7 +425,7 @@ static void build_name_rows(KorvelPropertiesDialog* dialog, GeneralPage& page)
     gtk_event_box_set_above_child(GTK_EVENT_BOX(state.kind_box), true);
     state.kind_label = value_label(PANGO_ELLIPSIZE_END);
     gtk_container_add(GTK_CONTAINER(state.kind_box), state.kind_label);
-    vek_binding_new(page.add(_("Kind:"), state.kind_box), "visible", spacer, "visible");
+    follow_visibility(page.add(_("Kind:"), state.kind_box), spacer);
 
     state.open_with_button = korvel_chooser_button_new();
     vek_binding_new(dialog, "file", state.open_with_button, "file");
@@ -559,6 +573,7 @@ void korvel_properties_dialog_set_file(KorvelPropertiesDialog* dialog, KorvelFil
         state.file_destroyed = connect_signal(file, "destroy", on_file_destroyed, dialog);
         refresh(dialog);
         replace_pages(dialog, file);
+        gtk_widget_set_no_show_all(state.permissions_chooser, true);
         gtk_widget_set_visible(state.permissions_chooser, korvel_vfs_path_get_scheme(korvel_file_get_path(
                                                               file)) != KORVEL_VFS_PATH_SCHEME_TRASH);
     }

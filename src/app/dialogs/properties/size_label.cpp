@@ -180,6 +180,8 @@ static void korvel_size_label_init(KorvelSizeLabel* size_label)
     connect_object(event_box, "button-press-event", on_indicator_pressed, size_label);
     state.indicator = gtk_spinner_new();
     gtk_container_add(GTK_CONTAINER(event_box), state.indicator);
+    gtk_widget_set_no_show_all(state.indicator, true);
+    gtk_widget_set_no_show_all(event_box, true);
     vek_binding_new(state.indicator, "visible", event_box, "visible");
 
     state.label = gtk_label_new("");
