@@ -176,9 +176,9 @@ GtkWidget* shown_widget(GtkWidget* root, GType type, size_t index)
     throw std::runtime_error(std::string("Nothing shown of type ") + g_type_name(type));
 }
 
-std::string row_text(GtkWidget* dialog, const std::string& caption)
+GtkWidget* widget_beside(GtkWidget* root, const std::string& caption)
 {
-    GtkWidget* table = find_widgets(dialog, GTK_TYPE_TABLE).front();
+    GtkWidget* table = find_widgets(root, GTK_TYPE_TABLE).front();
     for (GtkWidget* label : find_widgets(table, GTK_TYPE_LABEL)) {
         if (!is_shown(label, table) || gtk_label_get_text(GTK_LABEL(label)) != caption)
             continue;
@@ -193,8 +193,14 @@ std::string row_text(GtkWidget* dialog, const std::string& caption)
             gtk_container_child_get(GTK_CONTAINER(table), child, "top-attach", &top, "left-attach", &left,
                                     nullptr);
             if (top == row && left == 1 && is_shown(child, table))
-                return join(shown_texts(child), " ");
+                return child;
         }
     }
-    return "";
+    return nullptr;
+}
+
+std::string row_text(GtkWidget* dialog, const std::string& caption)
+{
+    GtkWidget* value = widget_beside(dialog, caption);
+    return value ? join(shown_texts(value), " ") : "";
 }

@@ -57,6 +57,8 @@ protected:
 
 // The texts of the labels that are shown, with every widget between them and `root`.
 std::vector<std::string> shown_texts(GtkWidget* root);
+// The widget beside a caption in the first table below `root`; null when the row is hidden.
+GtkWidget* widget_beside(GtkWidget* root, const std::string& caption);
 // The text beside a caption of the General page, such as "Size:"; empty when the row is hidden.
 std::string row_text(GtkWidget* dialog, const std::string& caption);
 // The first widget of the type that is shown below `root`.
