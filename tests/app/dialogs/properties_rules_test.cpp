@@ -111,8 +111,9 @@ TEST(SizeText, DigitsAreGroupedAsTheLocaleSays)
 
 TEST(EmblemChoice, TheUserChoosesAmongTheThemesEmblemsButNotTheAutomaticOnesOrTheirSymbolicTwins)
 {
-    EXPECT_THAT(korvel_emblem_chooser_choosable({"emblem-web", "emblem-Favorite", "emblem-noread",
-                                                 "emblem-desktop", "emblem-web-symbolic",
-                                                 "emblem-symbolic-link", "emblem-nowrite", "emblem-art"}),
-                ElementsAre("emblem-art", "emblem-Favorite", "emblem-web"));
+    EXPECT_THAT(
+        korvel_emblem_chooser_choosable({"emblem-web", "emblem-Favorite", "emblem-noread", "emblem-desktop",
+                                         "emblem-web-symbolic", "emblem-ok-symbolic.symbolic",
+                                         "emblem-symbolic-link", "emblem-nowrite", "emblem-art"}),
+        ElementsAre("emblem-art", "emblem-Favorite", "emblem-web"));
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -42,8 +43,10 @@ DEFINE_TYPE(KorvelEmblemChooser, korvel_emblem_chooser, GTK_TYPE_SCROLLED_WINDOW
 std::vector<std::string> korvel_emblem_chooser_choosable(std::vector<std::string> names)
 {
     std::erase_if(names, [](const std::string& name) {
+        // A symbolic twin is named "-symbolic", or "-symbolic.symbolic" after its image file.
+        const std::string_view base = std::string_view(name).substr(0, name.find(".symbolic"));
         return std::ranges::find(automatic_emblems, name) != std::end(automatic_emblems) ||
-               name.ends_with("-symbolic");
+               base.ends_with("-symbolic");
     });
     std::ranges::stable_sort(names, [](const std::string& a, const std::string& b) {
         return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0;

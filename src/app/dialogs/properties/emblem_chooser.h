@@ -20,5 +20,5 @@ KorvelFile* korvel_emblem_chooser_get_file(KorvelEmblemChooser* chooser);
 void korvel_emblem_chooser_set_file(KorvelEmblemChooser* chooser, KorvelFile* file);
 
 // The emblems that the user may choose among the theme's, in the page's order: by name regardless of ASCII
-// case, without those that the program sets by itself and without the themes' "-symbolic" variants.
+// case, without those that the program sets by itself and without the themes' symbolic twins.
 std::vector<std::string> korvel_emblem_chooser_choosable(std::vector<std::string> names);
