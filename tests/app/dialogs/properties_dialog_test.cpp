@@ -80,6 +80,19 @@ TEST_F(PropertiesTest, LinksShowTheirTargetAndABrokenOneSaysSo)
     }
 }
 
+// The button that holds the file's icon, at the size of the General page.
+static GtkWidget* icon_button_of(GtkWidget* dialog)
+{
+    for (GtkWidget* image : find_widgets(dialog, GTK_TYPE_IMAGE)) {
+        GdkPixbuf* icon = gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_PIXBUF
+                              ? gtk_image_get_pixbuf(GTK_IMAGE(image))
+                              : nullptr;
+        if (icon && gdk_pixbuf_get_width(icon) == 48)
+            return gtk_widget_get_parent(image);
+    }
+    return nullptr;
+}
+
 TEST_F(PropertiesTest, ASecondFileReplacesTheExtensionPagesAndKeepsTheBuiltInOnes)
 {
     const std::string launcher = write_file(
@@ -87,6 +100,21 @@ TEST_F(PropertiesTest, ASecondFileReplacesTheExtensionPagesAndKeepsTheBuiltInOne
     const Ref<KorvelFile> file = file_of(launcher);
     show_dialog(file.get());
     EXPECT_THAT(tabs(), ElementsAre("General", "Emblems", "Permissions", "Launcher"));
+    // A launcher that may be written offers its icon to be changed.
+    GtkWidget* icon_button = icon_button_of(dialog.get());
+    ASSERT_TRUE(GTK_IS_BUTTON(icon_button));
+    EXPECT_TRUE(gtk_widget_get_visible(icon_button));
+    save_screenshot("properties-general-launcher");
+    {
+        DialogScript script({[](GtkWindow* chooser) {
+            EXPECT_STREQ(gtk_window_get_title(chooser), "Select an Icon for \"App\"");
+            save_screenshot("properties-icon-chooser");
+            press_keys("Escape");
+        }});
+        click(center_of(icon_button));
+        EXPECT_TRUE(wait_until([&] { return script.done(); }));
+    }
+    EXPECT_THAT(read_file(launcher), HasSubstr("Icon=emblem-alpha\n"));
     show_page("Launcher");
     save_screenshot("properties-launcher");
 
@@ -118,4 +146,21 @@ TEST_F(PropertiesTest, AFoldersSizeCountsWhatFindFinds)
     })) << row_text(window, "Size:")
         << " where find finds " << found;
     EXPECT_THAT(row_text(window, "Free Space:"), Not(testing::IsEmpty()));
+}
+
+TEST_F(PropertiesTest, AFileInTheTrashTellsWhereItWasAndWhenAndHasNoPermissionsOrVolume)
+{
+    write_file(".local/share/Trash/files/old.txt", "gone\n");
+    write_file(".local/share/Trash/info/old.txt.trashinfo",
+               "[Trash Info]\nPath=" + home_path("work/old.txt") + "\nDeletionDate=2021-03-04T05:06:07\n");
+    const Ref<KorvelFile> file = file_of("trash:///0-old.txt");
+    GtkWidget* window = show_dialog(file.get());
+    EXPECT_EQ(row_text(window, "Original Path:"), home_path("work/old.txt"));
+    EXPECT_EQ(row_text(window, "Deleted:"),
+              korvel_util_humanize_file_time(korvel_util_time_from_rfc3339("2021-03-04T05:06:07"),
+                                             KORVEL_DATE_STYLE_SIMPLE));
+    EXPECT_EQ(row_text(window, "Volume:"), "");
+    EXPECT_THAT(tabs(), ElementsAre("General", "Emblems"));
+    EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(find_widgets(window, GTK_TYPE_ENTRY).front())));
+    save_screenshot("properties-trashed");
 }
