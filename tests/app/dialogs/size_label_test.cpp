@@ -63,7 +63,11 @@ TEST_F(PropertiesTest, ACountThatLastsShowsTheIndicatorWhichStopsItWhenClicked)
                 return false;
             window = dialog.get();
             indicator = indicator_of(find_widgets(window, KORVEL_TYPE_SIZE_LABEL).front());
-            if (!gtk_widget_get_visible(indicator))
+            // Shown, and given its place, in a window that has the focus.
+            GtkAllocation place;
+            gtk_widget_get_allocation(indicator, &place);
+            if (!gtk_widget_get_mapped(indicator) || place.width <= 1 ||
+                !gtk_window_is_active(GTK_WINDOW(window)))
                 return false;
             if (!clicked) {
                 clicked = true;
