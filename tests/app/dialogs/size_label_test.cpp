@@ -53,16 +53,13 @@ TEST_F(PropertiesTest, ACountThatLastsShowsTheIndicatorWhichStopsItWhenClicked)
 {
     write_file("slow/a.txt", "1");
     write_file("quick/b/c.txt", "22");
-    GtkWidget* window = nullptr;
-    GtkWidget* indicator = nullptr;
+    write_file("first.txt", "3");
+    // Shown first for a file, so that the count starts from the test's own main loop.
+    GtkWidget* window = show_dialog(file_of(home_path("first.txt")).get());
+    GtkWidget* indicator = indicator_of(find_widgets(window, KORVEL_TYPE_SIZE_LABEL).front());
     {
         bool clicked = false;
         const SlowCount slow([&] {
-            // The count may reach its totals while the window is still being shown.
-            if (!dialog)
-                return false;
-            window = dialog.get();
-            indicator = indicator_of(find_widgets(window, KORVEL_TYPE_SIZE_LABEL).front());
             // Shown, and given its place, in a window that has the focus.
             GtkAllocation place;
             gtk_widget_get_allocation(indicator, &place);
@@ -71,12 +68,14 @@ TEST_F(PropertiesTest, ACountThatLastsShowsTheIndicatorWhichStopsItWhenClicked)
                 return false;
             if (!clicked) {
                 clicked = true;
+                // The event box's window has to be in its place on the server before the pointer comes.
+                settle();
                 save_screenshot("properties-counting");
                 click(center_of(gtk_widget_get_parent(indicator)));
             }
             return row_text(window, "Size:") == "Calculation aborted";
         });
-        window = show_dialog(file_of(home_path("slow")).get());
+        korvel_properties_dialog_set_file(KORVEL_PROPERTIES_DIALOG(window), file_of(home_path("slow")).get());
         EXPECT_TRUE(wait_until([&] { return row_text(window, "Size:") == "Calculation aborted"; }));
     }
     EXPECT_FALSE(gtk_widget_get_visible(indicator));

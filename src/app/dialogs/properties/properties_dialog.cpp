@@ -80,7 +80,6 @@ static KorvelDateStyle date_style(KorvelPropertiesDialog* dialog)
 
 static void set_row(GtkWidget* label, const std::optional<std::string>& text)
 {
-    gtk_widget_set_no_show_all(label, true);
     if (text)
         gtk_label_set_text(GTK_LABEL(label), text->c_str());
     gtk_widget_set_visible(label, text.has_value());
@@ -104,7 +103,6 @@ static void show_icon(KorvelPropertiesDialog* dialog, KorvelFile* file)
             gtk_container_remove(GTK_CONTAINER(parent), state.icon_image.get());
         gtk_container_add(GTK_CONTAINER(holder), state.icon_image.get());
     }
-    gtk_widget_set_no_show_all(state.icon_button, true);
     gtk_widget_set_visible(state.icon_button, changeable);
 }
 
@@ -183,7 +181,6 @@ static void show_volume(KorvelPropertiesDialog* dialog, KorvelFile* file, bool i
         gtk_image_set_from_pixbuf(GTK_IMAGE(state.volume_image), icon.get());
         gtk_label_set_text(GTK_LABEL(state.volume_label), korvel_vfs_volume_get_name(volume));
     }
-    gtk_widget_set_no_show_all(state.volume_box, true);
     gtk_widget_set_visible(state.volume_box, volume != nullptr);
 }
 
@@ -204,7 +201,6 @@ static void refresh(KorvelPropertiesDialog* dialog)
     show_icon(dialog, file);
     show_name(dialog, file);
     show_kind(dialog, file);
-    gtk_widget_set_no_show_all(state.open_with_button, true);
     gtk_widget_set_visible(state.open_with_button,
                            info->type == KORVEL_VFS_FILE_TYPE_REGULAR && !korvel_file_is_executable(file));
     set_row(state.link_label, link_target(info));
@@ -399,11 +395,20 @@ static GtkWidget* value_label(PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NON
     return label;
 }
 
+// A value that the file may lack: refreshing shows or hides it, never a caller's showing everything.
+static GtkWidget* optional_value_label(PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE)
+{
+    GtkWidget* label = value_label(ellipsize);
+    gtk_widget_set_no_show_all(label, true);
+    return label;
+}
+
 static void build_name_rows(KorvelPropertiesDialog* dialog, GeneralPage& page)
 {
     auto& state = dialog->state;
     state.icon_box = gtk_hbox_new(false, 6);
     state.icon_button = gtk_button_new();
+    gtk_widget_set_no_show_all(state.icon_button, true);
     gtk_box_pack_start(GTK_BOX(state.icon_box), state.icon_button, false, false, 0);
     connect_object(state.icon_button, "clicked", on_icon_button_clicked, dialog);
     state.icon_image = sink(gtk_image_new());
@@ -430,9 +435,9 @@ static void build_name_rows(KorvelPropertiesDialog* dialog, GeneralPage& page)
     state.open_with_button = korvel_chooser_button_new();
     vek_binding_new(dialog, "file", state.open_with_button, "file");
     page.add(_("Open With:"), state.open_with_button);
-    state.link_label = value_label(PANGO_ELLIPSIZE_START);
+    state.link_label = optional_value_label(PANGO_ELLIPSIZE_START);
     page.add(_("Link Target:"), state.link_label);
-    state.origin_label = value_label(PANGO_ELLIPSIZE_START);
+    state.origin_label = optional_value_label(PANGO_ELLIPSIZE_START);
     page.add(_("Original Path:"), state.origin_label);
 }
 
@@ -440,11 +445,11 @@ static void build_date_and_size_rows(KorvelPropertiesDialog* dialog, GeneralPage
 {
     auto& state = dialog->state;
     page.space();
-    state.deleted_label = value_label();
+    state.deleted_label = optional_value_label();
     page.add(_("Deleted:"), state.deleted_label);
-    state.modified_label = value_label();
+    state.modified_label = optional_value_label();
     page.add(_("Modified:"), state.modified_label);
-    state.accessed_label = value_label();
+    state.accessed_label = optional_value_label();
     page.add(_("Accessed:"), state.accessed_label);
     page.space();
 
@@ -457,7 +462,7 @@ static void build_date_and_size_rows(KorvelPropertiesDialog* dialog, GeneralPage
     state.volume_label = value_label();
     gtk_box_pack_start(GTK_BOX(state.volume_box), state.volume_label, true, true, 0);
     page.add(_("Volume:"), state.volume_box);
-    state.free_space_label = value_label();
+    state.free_space_label = optional_value_label();
     page.add(_("Free Space:"), state.free_space_label);
     page.space();
 }
@@ -471,6 +476,9 @@ static GtkWidget* build_general_page(KorvelPropertiesDialog* dialog)
     build_name_rows(dialog, page);
     build_date_and_size_rows(dialog, page);
     gtk_widget_show_all(table);
+    // From here on shown by what the file is.
+    gtk_widget_set_no_show_all(dialog->state.open_with_button, true);
+    gtk_widget_set_no_show_all(dialog->state.volume_box, true);
     return table;
 }
 
@@ -509,6 +517,7 @@ static void korvel_properties_dialog_init(KorvelPropertiesDialog* dialog)
                              gtk_label_new(_("General")));
     append_page(dialog, korvel_emblem_chooser_new(), _("Emblems"));
     state.permissions_chooser = korvel_permissions_chooser_new();
+    gtk_widget_set_no_show_all(state.permissions_chooser, true);
     append_page(dialog, state.permissions_chooser, _("Permissions"));
     gtk_widget_grab_focus(state.name_entry);
 }
@@ -573,7 +582,6 @@ void korvel_properties_dialog_set_file(KorvelPropertiesDialog* dialog, KorvelFil
         state.file_destroyed = connect_signal(file, "destroy", on_file_destroyed, dialog);
         refresh(dialog);
         replace_pages(dialog, file);
-        gtk_widget_set_no_show_all(state.permissions_chooser, true);
         gtk_widget_set_visible(state.permissions_chooser, korvel_vfs_path_get_scheme(korvel_file_get_path(
                                                               file)) != KORVEL_VFS_PATH_SCHEME_TRASH);
     }
