@@ -225,7 +225,7 @@ static void rename_now(KorvelPropertiesDialog* dialog)
     const Ref<KorvelFile> file = state.file;
     const std::string old_name = korvel_file_get_display_name(file.get());
     const std::string text = gtk_entry_get_text(GTK_ENTRY(state.name_entry));
-    if (text.empty() || g_utf8_collate(text.c_str(), old_name.c_str()) == 0)
+    if (g_utf8_collate(text.c_str(), old_name.c_str()) == 0)
         return;
     Error error;
     if (korvel_file_rename(file.get(), text.c_str(), error.out()))
