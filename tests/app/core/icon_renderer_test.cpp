@@ -122,6 +122,9 @@ TEST_F(IconRenderer, DrawsTheIconCentredAndAHiddenFileLighter)
 
     const Ref<GtkCellRenderer> nothing = sink(korvel_icon_renderer_new());
     EXPECT_EQ(extent_of(render(nothing.get(), {8, 8, 64, 64}).get(), 0xffffff), "80x80+0+0");
+    // A cell without room draws nothing, and says nothing either.
+    EXPECT_EQ(extent_of(render(renderer_for(plain.get(), 48).get(), {8, 8, 0, 0}).get(), 0xffffff),
+              "80x80+0+0");
 }
 
 TEST_F(IconRenderer, PutsEmblemsAtTheCornersUpToTheLimits)

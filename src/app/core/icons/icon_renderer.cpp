@@ -216,7 +216,8 @@ static void render(GtkCellRenderer* cell, GdkDrawable* window, GtkWidget* widget
 {
     KorvelIconRenderer* renderer = KORVEL_ICON_RENDERER(cell);
     const auto& state = renderer->state;
-    if (!state.file)
+    // A cell that has no room shows nothing, and its icon could not be shrunk to fit it.
+    if (!state.file || cell_area->width <= 0 || cell_area->height <= 0)
         return;
 
     const KorvelFileIconState icon_state = icon_state_of(renderer);
