@@ -1,5 +1,7 @@
 #include "app/core/toolkit.h"
 
+#include "base/embedded.h"
+#include "base/error.h"
 #include "base/i18n.h"
 #include "base/signal.h"
 #include "base/text.h"
@@ -153,6 +155,17 @@ void korvel_gtk_menu_run(GtkMenu* menu, gpointer parent, GtkMenuPositionFunc pos
 }
 
 // Actions, tooltips and accessibility.
+
+guint korvel_gtk_ui_manager_merge_embedded(GtkUIManager* manager, const char* description, const char* owner)
+{
+    const std::string_view text = embedded_file(description);
+    Error error;
+    const guint id =
+        gtk_ui_manager_add_ui_from_string(manager, text.data(), gssize(text.size()), error.out());
+    if (id == 0)
+        g_error("Failed to merge %s menus: %s", owner, error.message());
+    return id;
+}
 
 GtkAction* korvel_gtk_ui_manager_get_action_by_name(GtkUIManager* manager, const char* name)
 {

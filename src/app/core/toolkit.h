@@ -31,6 +31,9 @@ GdkScreen* korvel_util_parse_parent(gpointer parent, GtkWindow** toplevel);
 void korvel_gtk_menu_run(GtkMenu* menu, gpointer parent, GtkMenuPositionFunc position, gpointer data,
                          guint button, guint32 time);
 
+// Merges the menus of a description compiled into the program ("menus/..."), and returns the merge id. A
+// description that cannot be merged is a fault of the program, which ends it, naming `owner`.
+guint korvel_gtk_ui_manager_merge_embedded(GtkUIManager* manager, const char* description, const char* owner);
 // The first action of that name in the manager's groups, in their order; borrowed.
 GtkAction* korvel_gtk_ui_manager_get_action_by_name(GtkUIManager* manager, const char* name);
 void korvel_gtk_action_set_tooltip(GtkAction* action, const char* format, ...) G_GNUC_PRINTF(2, 3);

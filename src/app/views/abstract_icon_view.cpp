@@ -1,5 +1,6 @@
 #include "app/views/abstract_icon_view.h"
 
+#include "app/core/toolkit.h"
 #include "app/views/text_renderer.h"
 #include "base/embedded.h"
 #include "base/error.h"
@@ -176,12 +177,8 @@ static void add_actions(KorvelAbstractIconView* view)
 
 static void connect_ui_manager(KorvelStandardView* view, GtkUIManager* manager)
 {
-    Error error;
-    const guint id = gtk_ui_manager_add_ui_from_string(
-        manager, embedded_file("menus/abstract_icon_view.xml").data(), -1, error.out());
-    if (id == 0)
-        g_error("Failed to merge KorvelAbstractIconView menus: %s", error.message());
-    icon_view_of(view)->state.merge_id = id;
+    icon_view_of(view)->state.merge_id = korvel_gtk_ui_manager_merge_embedded(
+        manager, "menus/abstract_icon_view.xml", "KorvelAbstractIconView");
 }
 
 static void disconnect_ui_manager(KorvelStandardView* view, GtkUIManager* manager)

@@ -1,5 +1,6 @@
 #include "app/views/details_view.h"
 
+#include "app/core/toolkit.h"
 #include "app/views/column_editor.h"
 #include "app/views/column_model.h"
 #include "app/views/text_renderer.h"
@@ -207,12 +208,8 @@ static gboolean button_pressed(KorvelDetailsView* view, GdkEventButton* event)
 
 static void connect_ui_manager(KorvelStandardView* view, GtkUIManager* manager)
 {
-    Error error;
-    const guint id = gtk_ui_manager_add_ui_from_string(
-        manager, embedded_file("menus/details_view.xml").data(), -1, error.out());
-    if (id == 0)
-        g_error("Failed to merge KorvelDetailsView menus: %s", error.message());
-    KORVEL_DETAILS_VIEW(view)->state.merge_id = id;
+    KORVEL_DETAILS_VIEW(view)->state.merge_id =
+        korvel_gtk_ui_manager_merge_embedded(manager, "menus/details_view.xml", "KorvelDetailsView");
 }
 
 static void disconnect_ui_manager(KorvelStandardView* view, GtkUIManager* manager)

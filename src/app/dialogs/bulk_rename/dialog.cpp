@@ -683,10 +683,8 @@ static void build_actions(KorvelRenamerDialog* dialog)
     state.ui_manager = adopt(gtk_ui_manager_new());
     gtk_ui_manager_insert_action_group(state.ui_manager.get(), state.actions.get(), -1);
     gtk_window_add_accel_group(GTK_WINDOW(dialog), gtk_ui_manager_get_accel_group(state.ui_manager.get()));
-    Error error;
-    if (!gtk_ui_manager_add_ui_from_string(state.ui_manager.get(),
-                                           embedded_file("menus/renamer_dialog.xml").data(), -1, error.out()))
-        g_error("KorvelRenamerDialog: %s", error.message());
+    korvel_gtk_ui_manager_merge_embedded(state.ui_manager.get(), "menus/renamer_dialog.xml",
+                                         "KorvelRenamerDialog");
 }
 
 static void korvel_renamer_dialog_init(KorvelRenamerDialog* dialog)

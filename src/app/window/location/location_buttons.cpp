@@ -225,12 +225,8 @@ static void set_ui_manager(KorvelComponent* component, GtkUIManager* ui_manager)
     state.ui_manager = retain(ui_manager);
     if (ui_manager) {
         gtk_ui_manager_insert_action_group(ui_manager, state.action_group.get(), -1);
-        const std::string_view description = embedded_file("menus/location_buttons.xml");
-        Error error;
-        state.ui_merge_id = gtk_ui_manager_add_ui_from_string(ui_manager, description.data(),
-                                                              gssize(description.size()), error.out());
-        if (state.ui_merge_id == 0)
-            g_error("Failed to merge KorvelLocationButtons menus: %s", error.message());
+        state.ui_merge_id = korvel_gtk_ui_manager_merge_embedded(ui_manager, "menus/location_buttons.xml",
+                                                                 "KorvelLocationButtons");
     }
     g_object_notify(G_OBJECT(bar), "ui-manager");
 }

@@ -143,12 +143,8 @@ static void set_ui_manager(KorvelComponent* component, GtkUIManager* ui_manager)
     state.ui_manager = retain(ui_manager);
     if (ui_manager) {
         gtk_ui_manager_insert_action_group(ui_manager, state.action_group.get(), -1);
-        const std::string_view ui = embedded_file("menus/shortcuts-pane-ui.xml");
-        Error error;
-        state.ui_merge_id =
-            gtk_ui_manager_add_ui_from_string(ui_manager, ui.data(), gssize(ui.size()), error.out());
-        if (!state.ui_merge_id)
-            g_error("Failed to merge KorvelShortcutsPane menus: %s", error.message());
+        state.ui_merge_id = korvel_gtk_ui_manager_merge_embedded(ui_manager, "menus/shortcuts-pane-ui.xml",
+                                                                 "KorvelShortcutsPane");
     }
     g_object_notify(G_OBJECT(pane), "ui-manager");
 }
