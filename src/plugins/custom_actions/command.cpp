@@ -1,32 +1,18 @@
 #include "plugins/custom_actions/command.h"
 
+#include "base/shell_quoting.h"
 #include "base/text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+using shell::literal_in;
+using shell::Quote;
+using shell::quote_character;
+using ShellQuoting = shell::Quoting;
+
 namespace {
-
-enum class Quote { none, single, twin };
-
-// The quoting of a text as a shell reads it, character by character.
-struct ShellQuoting {
-    Quote quote = Quote::none;
-    bool escaped = false;
-
-    void see(char c)
-    {
-        if (escaped)
-            escaped = false;
-        else if (quote == Quote::single)
-            quote = c == '\'' ? Quote::none : quote;
-        else if (quote == Quote::twin)
-            escaped = c == '\\', quote = c == '"' ? Quote::none : quote;
-        else
-            escaped = c == '\\', quote = c == '\'' ? Quote::single : c == '"' ? Quote::twin : Quote::none;
-    }
-};
 
 // The line on its way to the shell, with the quoting of the command that it has copied so far.
 struct Line {
@@ -43,30 +29,9 @@ struct Line {
 
 } // namespace
 
-static char quote_character(Quote quote)
-{
-    return quote == Quote::single ? '\'' : '"';
-}
-
-// Text that the shell, in the quotes that are open, reads as `value`.
-static std::string literal_in(Quote quote, std::string_view value)
-{
-    std::string text;
-    for (const char c : value) {
-        if (quote == Quote::single && c == '\'')
-            text += "'\\''";
-        else if (quote == Quote::twin && strchr("\"\\$`", c))
-            text += {'\\', c};
-        else
-            text += c;
-    }
-    return text;
-}
-
 bool uca_is_plain_word(std::string_view value)
 {
-    return !value.empty() &&
-           std::ranges::all_of(value, [](char c) { return g_ascii_isalnum(c) || strchr("@%+=:,./-_", c); });
+    return shell::is_plain_word(value);
 }
 
 static void append_values(Line& line, size_t parameter_at, const std::vector<std::string>& values)

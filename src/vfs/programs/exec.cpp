@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/i18n.h"
+#include "base/shell_quoting.h"
 #include "base/text.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/programs/protocol.h"
@@ -12,30 +13,12 @@
 
 // --- Field codes
 
+using shell::literal_in;
+using shell::Quote;
+using shell::quote_character;
+using ShellQuoting = shell::Quoting;
+
 namespace {
-
-enum class Quote { none, single, twin };
-
-// The quoting of a text as a shell reads it, character by character.
-struct ShellQuoting {
-    Quote quote = Quote::none;
-    bool escaped = false;
-
-    void see(char c)
-    {
-        if (escaped) {
-            escaped = false;
-        } else if (quote == Quote::none) {
-            escaped = c == '\\';
-            quote = c == '\'' ? Quote::single : c == '"' ? Quote::twin : Quote::none;
-        } else if (quote == Quote::single) {
-            quote = c == '\'' ? Quote::none : quote;
-        } else {
-            escaped = c == '\\';
-            quote = c == '"' ? Quote::none : quote;
-        }
-    }
-};
 
 // A command line on its way to the shell parser. It follows the quoting of the command so that every
 // value that it puts in reads back as the value itself.
@@ -59,32 +42,6 @@ struct Fields {
 
 } // namespace
 
-static char quote_character(Quote quote)
-{
-    return quote == Quote::single ? '\'' : '"';
-}
-
-// Text that the shell, in the quotes that are open, reads as `value` and nothing else.
-static std::string literal_in(Quote quote, std::string_view value)
-{
-    std::string text;
-    for (const char c : value) {
-        if (quote == Quote::single && c == '\'')
-            text += "'\\''";
-        else if (quote == Quote::twin && (c == '"' || c == '\\' || c == '$' || c == '`'))
-            text += {'\\', c};
-        else
-            text += c;
-    }
-    return text;
-}
-
-static bool is_plain(std::string_view value)
-{
-    return !value.empty() &&
-           std::ranges::all_of(value, [](char c) { return g_ascii_isalnum(c) || strchr("@%+=:,./-_", c); });
-}
-
 // A bare code, or one alone in its quotes, gives the value as it is. One that is a part of a quoted word
 // stands in a script that another shell reads, so it is quoted for that shell as well.
 static void append_values(CommandText& line, size_t code_at, const std::vector<std::string>& values)
@@ -103,7 +60,7 @@ static void append_values(CommandText& line, size_t code_at, const std::vector<s
         else if (line.inner.quote != Quote::none)
             line.text += literal_in(line.quote, literal_in(line.inner.quote, value));
         else
-            line.text += literal_in(line.quote, is_plain(value) ? value : shell_quote(value));
+            line.text += literal_in(line.quote, shell::is_plain_word(value) ? value : shell_quote(value));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "vfs/thumbnails/thumbnailers.h"
 
+#include "base/shell_quoting.h"
 #include "base/text.h"
 #include "util/rc.h"
 #include "vfs/install/prefix.h"
@@ -14,6 +15,11 @@
 #include <vector>
 
 // --- The table
+
+using shell::literal_in;
+using shell::Quote;
+using shell::quote_character;
+using ShellQuoting = shell::Quoting;
 
 namespace {
 
@@ -177,8 +183,6 @@ ThumbnailerTable korvel_vfs_thumbnailers_load()
 
 namespace {
 
-enum class Quote { none, single, twin };
-
 // The command line as far as it is built, and the quotes of the template that are open.
 struct Line {
     std::string_view command;
@@ -188,32 +192,6 @@ struct Line {
 };
 
 } // namespace
-
-static char quote_character(Quote quote)
-{
-    return quote == Quote::single ? '\'' : '"';
-}
-
-// Text that the shell, in the quotes that are open, reads as `value` and nothing else.
-static std::string literal_in(Quote quote, std::string_view value)
-{
-    std::string text;
-    for (const char c : value) {
-        if (quote == Quote::single && c == '\'')
-            text += "'\\''";
-        else if (quote == Quote::twin && strchr("\"\\$`", c))
-            text += {'\\', c};
-        else
-            text += c;
-    }
-    return text;
-}
-
-static bool is_plain(std::string_view value)
-{
-    return !value.empty() &&
-           std::ranges::all_of(value, [](char c) { return g_ascii_isalnum(c) || strchr("@%+=:,./-_", c); });
-}
 
 // A bare code, or one alone in its quotes, gives the value as it is; one within a longer quoted word may
 // stand in a script for another shell, so a value that means something to a shell is quoted once more.
@@ -226,7 +204,7 @@ static void append_value(Line& line, size_t code_at, const std::string& value)
     }
     const bool alone = code_at == line.quote_start + 1 && code_at + 2 < command.size() &&
                        command[code_at + 2] == quote_character(line.quote);
-    line.text += literal_in(line.quote, alone || is_plain(value) ? value : shell_quote(value));
+    line.text += literal_in(line.quote, alone || shell::is_plain_word(value) ? value : shell_quote(value));
 }
 
 static void append_field(Line& line, size_t code_at, const ThumbnailerFields& fields)

@@ -1,0 +1,51 @@
+#include "base/shell_quoting.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+namespace shell {
+
+void Quoting::see(char c)
+{
+    if (escaped) {
+        escaped = false;
+    } else if (quote == Quote::none) {
+        escaped = c == '\\';
+        quote = c == '\'' ? Quote::single : c == '"' ? Quote::twin : Quote::none;
+    } else if (quote == Quote::single) {
+        quote = c == '\'' ? Quote::none : quote;
+    } else {
+        escaped = c == '\\';
+        quote = c == '"' ? Quote::none : quote;
+    }
+}
+
+char quote_character(Quote quote)
+{
+    return quote == Quote::single ? '\'' : '"';
+}
+
+std::string literal_in(Quote quote, std::string_view value)
+{
+    std::string text;
+    for (const char c : value) {
+        if (quote == Quote::single && c == '\'')
+            text += "'\\''";
+        else if (quote == Quote::twin && (c == '"' || c == '\\' || c == '$' || c == '`'))
+            text += {'\\', c};
+        else
+            text += c;
+    }
+    return text;
+}
+
+bool is_plain_word(std::string_view value)
+{
+    constexpr std::string_view punctuation = "@%+=:,./-_";
+    return !value.empty() && std::ranges::all_of(value, [&](char c) {
+        return g_ascii_isalnum(c) || punctuation.find(c) != std::string_view::npos;
+    });
+}
+
+} // namespace shell

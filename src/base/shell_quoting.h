@@ -1,0 +1,28 @@
+// Reading and writing the quoting of a shell's command line, for code that puts values into a line that the
+// user or a desktop file wrote, so that each value reads back as itself and nothing else. Any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+enum class Quote { none, single, twin };
+
+// The quoting of a text as a shell reads it, character by character.
+struct Quoting {
+    Quote quote = Quote::none;
+    bool escaped = false;
+
+    void see(char c);
+};
+
+char quote_character(Quote quote);
+
+// Text that the shell, inside the quotes that are open, reads as `value` and nothing else.
+std::string literal_in(Quote quote, std::string_view value);
+
+// Whether the value reads as itself without any quotes: letters, digits and "@%+=:,./-_".
+bool is_plain_word(std::string_view value);
+
+} // namespace shell
