@@ -255,10 +255,12 @@ TEST_F(Preferences, AStoreIsNoNewsToItsWriter)
 }
 
 // The other process of the test below: it answers each new window width with a height 1000 pixels larger.
-TEST_F(Preferences, DISABLED_PeerAnswersEachWidth)
+// Run on its own it has nobody to answer.
+TEST_F(Preferences, PeerAnswersEachWidth)
 {
     const char* shared = g_getenv("PEER_SETTINGS_FOLDER");
-    ASSERT_TRUE(shared);
+    if (!shared)
+        GTEST_SKIP() << "the other process of TwoProcessesSeeEachOthersChanges";
     std::filesystem::create_directories(home_path(".config"));
     std::filesystem::create_directory_symlink(shared, home_path(".config/Korvel"));
     for (int round = 1; round <= peer_rounds; ++round) {
@@ -271,8 +273,8 @@ TEST_F(Preferences, TwoProcessesSeeEachOthersChanges)
 {
     get();
     g_setenv("PEER_SETTINGS_FOLDER", home_path(".config/Korvel").c_str(), true);
-    Process peer({std::filesystem::read_symlink("/proc/self/exe"), "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=Preferences.DISABLED_PeerAnswersEachWidth"});
+    Process peer(
+        {std::filesystem::read_symlink("/proc/self/exe"), "--gtest_filter=Preferences.PeerAnswersEachWidth"});
     for (int round = 1; round <= peer_rounds; ++round) {
         g_object_set(get(), "last-window-width", 1000 + round, nullptr);
         ASSERT_TRUE(wait_until([&] { return read<int>("last-window-height") == 2000 + round; }))

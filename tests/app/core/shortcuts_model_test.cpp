@@ -368,11 +368,13 @@ TEST_F(ShortcutsModel, WhatAnotherProgramWritesIsReadAndWhatWeWriteIsNot)
 
 constexpr int peer_rounds = 3;
 
-// The other process of the test below: it answers each bookmark of the first with one of its own.
-TEST_F(ShortcutsModel, DISABLED_PeerAnswersEachBookmark)
+// The other process of the test below: it answers each bookmark of the first with one of its own. Run on
+// its own it has nobody to answer.
+TEST_F(ShortcutsModel, PeerAnswersEachBookmark)
 {
     const char* shared = g_getenv("PEER_HOME");
-    ASSERT_TRUE(shared);
+    if (!shared)
+        GTEST_SKIP() << "the other process of TwoInstancesSeeEachOthersBookmarksAfterRepeatedChanges";
     // Its home becomes the other's, under its own name.
     ASSERT_EQ(rename(home_path().c_str(), (home_path() + ".own").c_str()), 0);
     ASSERT_EQ(symlink(shared, home_path().c_str()), 0);
@@ -400,8 +402,8 @@ TEST_F(ShortcutsModel, TwoInstancesSeeEachOthersBookmarksAfterRepeatedChanges)
     write_file(".gtk-bookmarks");
     const Ref<KorvelShortcutsModel> model = korvel_shortcuts_model_get_default();
     g_setenv("PEER_HOME", home_path().c_str(), true);
-    Process peer({std::filesystem::read_symlink("/proc/self/exe"), "--gtest_also_run_disabled_tests",
-                  "--gtest_filter=ShortcutsModel.DISABLED_PeerAnswersEachBookmark"});
+    Process peer({std::filesystem::read_symlink("/proc/self/exe"),
+                  "--gtest_filter=ShortcutsModel.PeerAnswersEachBookmark"});
 
     for (int round = 1; round <= peer_rounds; ++round) {
         korvel_shortcuts_model_add(model.get(), path_at(int(rows(model.get()).size())).get(),
