@@ -149,6 +149,7 @@ TEST_F(LocationEntry, TheDropDownListsTheShortcutsAndGoesToTheChosenOne)
         for (GtkWidget* menu : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
             if (gtk_widget_get_mapped(menu) && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(menu)))) {
                 items = label_texts(gtk_bin_get_child(GTK_BIN(menu)));
+                save_screenshot("location-entry-menu");
                 press_keys("End Return");
                 return false;
             }
