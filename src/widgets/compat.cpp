@@ -17,6 +17,11 @@ void compat_gtk_widget_set_allocation(GtkWidget* widget, GtkAllocation allocatio
     gtk_widget_set_allocation(widget, &allocation);
 }
 
+void compat_gtk_widget_attach_style(GtkWidget* widget, GdkWindow* window)
+{
+    widget->style = gtk_style_attach(widget->style, window);
+}
+
 int compat_gtk_widget_get_requisition_width(GtkWidget* widget)
 {
     GtkRequisition requisition;

@@ -20,7 +20,6 @@ inline constexpr auto& compat_gtk_widget_is_toplevel = gtk_widget_is_toplevel;
 inline constexpr auto& compat_gtk_widget_get_sensitive = gtk_widget_get_sensitive;
 inline constexpr auto& compat_gtk_widget_is_sensitive = gtk_widget_is_sensitive;
 inline constexpr auto& compat_gtk_widget_get_style = gtk_widget_get_style;
-inline constexpr auto& compat_gtk_widget_set_style = gtk_widget_set_style;
 inline constexpr auto& compat_gtk_widget_get_window = gtk_widget_get_window;
 inline constexpr auto& compat_gtk_widget_set_window = gtk_widget_set_window;
 inline constexpr auto& compat_gtk_widget_size_request = gtk_widget_size_request;
@@ -29,6 +28,10 @@ inline constexpr auto& compat_gtk_window_get_group = gtk_window_get_group;
 
 GtkAllocation compat_gtk_widget_get_allocation(GtkWidget* widget);
 void compat_gtk_widget_set_allocation(GtkWidget* widget, GtkAllocation allocation);
+// Attaches the widget's style to its newly realized window, as the toolkit's own widgets do: setting
+// the style instead would mark it as the program's own, and a font or colour modified later would be
+// passed over.
+void compat_gtk_widget_attach_style(GtkWidget* widget, GdkWindow* window);
 int compat_gtk_widget_get_requisition_width(GtkWidget* widget);
 void compat_gtk_widget_class_set_size_request(GtkWidgetClass* klass,
                                               void (*handler)(GtkWidget*, GtkRequisition*));

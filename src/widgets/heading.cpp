@@ -134,7 +134,7 @@ static void realize(GtkWidget* widget)
                                        GDK_WA_X | GDK_WA_Y | GDK_WA_VISUAL | GDK_WA_COLORMAP);
     gdk_window_set_user_data(window, widget);
     compat_gtk_widget_set_window(widget, window);
-    compat_gtk_widget_set_style(widget, gtk_style_attach(compat_gtk_widget_get_style(widget), window));
+    compat_gtk_widget_attach_style(widget, window);
     set_background(widget);
 }
 

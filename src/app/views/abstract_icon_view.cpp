@@ -39,10 +39,6 @@ void korvel_abstract_icon_view_set_font_size(KorvelAbstractIconView* view, int p
     GtkWidget* grid = GTK_WIDGET(korvel_abstract_icon_view_get_grid(view));
     gtk_widget_modify_font(grid, font);
     pango_font_description_free(font);
-    // The grid sets its style itself when it is realized, which makes the toolkit pass over a modified
-    // style from then on; going back to the theme's style takes the modification in.
-    if (gtk_widget_get_realized(grid) && !gtk_widget_has_rc_style(grid))
-        gtk_widget_set_style(grid, nullptr);
 }
 
 // ---- Rules

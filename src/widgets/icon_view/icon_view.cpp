@@ -509,7 +509,7 @@ static void realize(GtkWidget* widget)
     s.bin_window = gdk_window_new(window, &attributes, mask);
     gdk_window_set_user_data(s.bin_window, widget);
 
-    compat_gtk_widget_set_style(widget, gtk_style_attach(compat_gtk_widget_get_style(widget), window));
+    compat_gtk_widget_attach_style(widget, window);
     set_backgrounds(widget);
     for (const State::Child& child : s.children)
         gtk_widget_set_parent_window(child.widget, s.bin_window);
