@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "base/fd.h"
 #include "base/text.h"
 #include "support/display.h"
 #include "support/files.h"
@@ -14,7 +15,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 using testing::Contains;
@@ -101,10 +101,10 @@ protected:
 
     bool recording_program_runs() const
     {
+        // A process may end between being listed and being read; its line then reads as nothing.
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::ifstream cmdline(entry.path() / "cmdline");
-            std::string text((std::istreambuf_iterator<char>(cmdline)), {});
-            if (text.find(bin + "/") != std::string::npos)
+            const std::string cmdline = read_regular_file((entry.path() / "cmdline").c_str()).value_or("");
+            if (cmdline.find(bin + "/") != std::string::npos)
                 return true;
         }
         return false;
