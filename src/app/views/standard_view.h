@@ -11,6 +11,7 @@
 #include "app/core/icons/icon_factory.h"
 #include "app/core/model/preferences.h"
 #include "app/core/model/view.h"
+#include "app/core/operations/application.h"
 #include "app/views/list_model.h"
 #include "base/signal.h"
 #include "vfs/files/path_list.h"
@@ -116,7 +117,6 @@ void korvel_standard_view_selection_changed(KorvelStandardView* view);
 // The callback to hand to a file operation started from the view: it selects the new files, or remembers
 // them until the folder is loaded. Making one makes every earlier one do nothing, and so does a change of
 // the selection.
-using KorvelNewFilesClosure = std::function<void(const KorvelVfsPathList& paths)>;
 KorvelNewFilesClosure korvel_standard_view_new_files_closure(KorvelStandardView* view);
 
 // Selects the rows of these paths' files, of those that exist already, and gives the child the focus.

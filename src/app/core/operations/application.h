@@ -35,8 +35,8 @@ struct KorvelApplicationOpeners {
     // file with the chosen application.
     void (*open_with)(gpointer parent, KorvelFile* file, bool open);
     // The bulk renamer on the files; returns the dialog, unshown.
-    GtkWidget* (*bulk_rename)(GdkScreen* screen, KorvelFile* working_directory, std::span<KorvelFile* const> files,
-                              bool standalone, const char* startup_id);
+    GtkWidget* (*bulk_rename)(GdkScreen* screen, KorvelFile* working_directory,
+                              std::span<KorvelFile* const> files, bool standalone, const char* startup_id);
 };
 void korvel_application_set_openers(const KorvelApplicationOpeners& openers);
 const KorvelApplicationOpeners& korvel_application_get_openers();
@@ -94,4 +94,5 @@ void korvel_application_mkdir(KorvelApplication* application, gpointer parent,
 void korvel_application_empty_trash(KorvelApplication* application, gpointer parent);
 // Back to where each trashed file came from, offering to make a folder that has gone.
 void korvel_application_restore_files(KorvelApplication* application, gpointer parent,
-                                      std::span<KorvelFile* const> trash_files, KorvelNewFilesClosure new_files);
+                                      std::span<KorvelFile* const> trash_files,
+                                      KorvelNewFilesClosure new_files);
