@@ -425,13 +425,25 @@ static std::optional<std::string> register_icon(KorvelLauncher* launcher, const 
     return stock_id;
 }
 
-static GtkAction* add_action(KorvelLauncher* launcher, const std::string& name, const char* label,
+// A name as a menu label: an underscore in it is no mnemonic.
+static std::string label_for(const char* name)
+{
+    std::string label;
+    for (const char* character = name ? name : ""; *character; ++character) {
+        if (*character == '_')
+            label += '_';
+        label += *character;
+    }
+    return label;
+}
+
+static GtkAction* add_action(KorvelLauncher* launcher, const std::string& name, const std::string& label,
                              const std::optional<std::string>& tooltip, const char* icon, gpointer handler,
                              void (*activated)(GtkAction*, KorvelLauncher*))
 {
     const std::optional<std::string> stock_id = register_icon(launcher, name, icon);
     const Ref<GtkAction> action =
-        adopt(gtk_action_new(name.c_str(), label, c_str_or_null(tooltip), c_str_or_null(stock_id)));
+        adopt(gtk_action_new(name.c_str(), label.c_str(), c_str_or_null(tooltip), c_str_or_null(stock_id)));
     set_handler(action.get(), handler);
     g_signal_connect(action.get(), "activate", G_CALLBACK(activated), launcher);
     gtk_action_group_add_action(launcher->state.action_group.get(), action.get());
@@ -502,7 +514,7 @@ make_open_the_default(KorvelLauncher* launcher, KorvelVfsMimeApplication* applic
 {
     GtkAction* open = launcher->state.action_open;
     KorvelVfsMimeHandler* handler = KORVEL_VFS_MIME_HANDLER(application);
-    set_label(open, korvel_vfs_mime_handler_get_name(handler));
+    set_label(open, label_for(korvel_vfs_mime_handler_get_name(handler)));
     set_tooltip(open, use_application_tooltip(handler, count));
     const char* icon = korvel_vfs_mime_handler_get_icon(handler);
     const std::string stock_id = strprintf("icon-with-name-%s", icon ? icon : "");
@@ -564,7 +576,7 @@ static void rebuild_for_files(KorvelLauncher* launcher, const SelectionKind& kin
         KorvelVfsMimeHandler* handler = KORVEL_VFS_MIME_HANDLER(application);
         const std::string name = strprintf("korvel-launcher-addon-application%zu-%p", index, (void*)launcher);
         GtkAction* action =
-            add_action(launcher, name, korvel_vfs_mime_handler_get_name(handler),
+            add_action(launcher, name, label_for(korvel_vfs_mime_handler_get_name(handler)),
                        use_application_tooltip(handler, count), korvel_vfs_mime_handler_get_icon(handler),
                        application, open_activated);
         merge_action(launcher, placeholder, action);
@@ -578,7 +590,7 @@ static void rebuild_for_files(KorvelLauncher* launcher, const SelectionKind& kin
         KorvelVfsMimeHandler* handler = KORVEL_VFS_MIME_HANDLER(desktop_actions[index].get());
         const std::string name = strprintf("korvel-launcher-addon-action%zu-%p", index, (void*)launcher);
         GtkAction* action =
-            add_action(launcher, name, korvel_vfs_mime_handler_get_name(handler), std::nullopt,
+            add_action(launcher, name, label_for(korvel_vfs_mime_handler_get_name(handler)), std::nullopt,
                        korvel_vfs_mime_handler_get_icon(handler), handler, open_activated);
         merge_action(launcher, actions_placeholder, action);
     }
@@ -646,9 +658,10 @@ static void rebuild_sendto(KorvelLauncher* launcher)
         if (!korvel_vfs_volume_is_removable(volume.get()) || korvel_vfs_volume_is_disc(volume.get()))
             continue;
         const char* name = korvel_vfs_volume_get_name(volume.get());
-        GtkAction* action = add_action(launcher, name_next(), name, strprintf(tooltip_format, name),
-                                       korvel_vfs_volume_lookup_icon_name(volume.get(), icon_theme),
-                                       volume.get(), sendto_volume_activated);
+        GtkAction* action =
+            add_action(launcher, name_next(), label_for(name), strprintf(tooltip_format, name),
+                       korvel_vfs_volume_lookup_icon_name(volume.get(), icon_theme), volume.get(),
+                       sendto_volume_activated);
         merge_action(launcher, sendto_placeholder, action);
     }
     for (const Ref<KorvelVfsMimeApplication>& application :
@@ -656,7 +669,7 @@ static void rebuild_sendto(KorvelLauncher* launcher)
         KorvelVfsMimeHandler* handler = KORVEL_VFS_MIME_HANDLER(application.get());
         const char* name = korvel_vfs_mime_handler_get_name(handler);
         GtkAction* action =
-            add_action(launcher, name_next(), name, strprintf(tooltip_format, name),
+            add_action(launcher, name_next(), label_for(name), strprintf(tooltip_format, name),
                        korvel_vfs_mime_handler_get_icon(handler), handler, sendto_handler_activated);
         merge_action(launcher, sendto_placeholder, action);
     }

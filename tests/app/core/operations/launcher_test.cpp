@@ -528,9 +528,10 @@ TEST_F(Launcher, SendToOffersTheDesktopRemovableVolumesAndTargets)
                             "tooltip"),
               "Send the selected file to \"Stick\"");
 
-    const Ref<LauncherTestVolume> card = add_volume("Card", KORVEL_VFS_VOLUME_KIND_MEMORY_CARD);
+    const Ref<LauncherTestVolume> card = add_volume("SD_Card", KORVEL_VFS_VOLUME_KIND_MEMORY_CARD);
     rebuilt();
-    EXPECT_THAT(shown(sendto_menu), ElementsAre("Desktop (Create Link)", "Card", "Stick", "Mail Recipient"))
+    EXPECT_THAT(shown(sendto_menu),
+                ElementsAre("Desktop (Create Link)", "SD_Card", "Stick", "Mail Recipient"))
         << "the newest volume first";
 
     write_file(".local/share/Trash/files/old.three");
@@ -538,7 +539,8 @@ TEST_F(Launcher, SendToOffersTheDesktopRemovableVolumesAndTargets)
                "[Trash Info]\nPath=" + home_path("old.three") + "\nDeletionDate=2024-05-01T13:45:00\n");
     select({file_of("trash:///0-old.three")});
     rebuilt();
-    EXPECT_THAT(shown(sendto_menu), ElementsAre("Card", "Stick")) << "no links to the trash, no mail of it";
+    EXPECT_THAT(shown(sendto_menu), ElementsAre("SD_Card", "Stick"))
+        << "no links to the trash, no mail of it";
 }
 
 TEST_F(Launcher, SendingToAVolumeMountsItAndCopiesTheSelection)
