@@ -742,3 +742,26 @@ TEST_F(TreePane, RowsFollowTheTreeIconSizePreference)
     g_object_set(preferences.get(), "tree-icon-size", KORVEL_ICON_SIZE_SMALLEST, nullptr);
     ASSERT_TRUE(wait_until([&] { return row_height() == small; }));
 }
+
+TEST_F(TreePane, ADropThatLeavesTheChoiceToUsAsksWhatToDo)
+{
+    make_folder("b");
+    const std::string file = write_file("dropped", "linked");
+    dragged = "file://" + file + "\r\n";
+    show();
+    // The middle button drags asking.
+    const GtkTargetEntry uri_list{const_cast<char*>("text/uri-list"), 0, 0};
+    gtk_drag_source_set(source, GdkModifierType(GDK_BUTTON1_MASK | GDK_BUTTON2_MASK), &uri_list, 1,
+                        GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK | GDK_ACTION_ASK));
+    expand(row(home_path()));
+    std::vector<std::string> offered;
+    const Source answer = when_shown(is_menu, [&offered](GtkWidget* toplevel) {
+        offered = label_texts(gtk_bin_get_child(GTK_BIN(toplevel)));
+        press_keys("l");
+    });
+    drag_pointer(center_of(source), row_point(row(home_path(), {"b"})), 2);
+    release_button(2);
+    ASSERT_TRUE(wait_until([&] { return exists(home_path("b/dropped")); }));
+    EXPECT_THAT(offered, testing::IsSupersetOf({"Copy here", "Move here", "Link here"}));
+    EXPECT_EQ(read_tree(home_path("b")), (Tree{{"dropped", "-> " + file}}));
+}
