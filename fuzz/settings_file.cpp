@@ -1,5 +1,9 @@
 // Settings files: every line reads without fault, every value written reads back as it was, and a file
 // that the handle writes back keeps every value that it read.
+//
+// Two kinds of value cannot survive the format, which other programs share: one that begins or ends with a
+// vertical tab or a form feed (white space that reading trims and writing has no escape for), and one whose
+// escaped text is longer than a line may be. They are left out of the comparisons.
 
 #include "support.h"
 #include "util/rc.h"
@@ -18,6 +22,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
+static bool expressible(std::string_view value)
+{
+    const auto unprotected = [](char c) { return c == '\v' || c == '\f'; };
+    return escape_rc_value(value).size() < 8000 &&
+           (value.empty() || (!unprotected(value.front()) && !unprotected(value.back())));
+}
+
 static Values read_all(YolmRc* rc)
 {
     Values values;
@@ -26,7 +37,8 @@ static Values read_all(YolmRc* rc)
         for (const std::string& key :
              yolm_rc_get_entries(rc, group.c_str()).value_or(std::vector<std::string>())) {
             const char* value = yolm_rc_read_entry_untranslated(rc, key.c_str(), nullptr);
-            values[{group, key}] = value ? value : "<none>";
+            if (!value || expressible(value))
+                values[{group, key}] = value ? value : "<none>";
             yolm_rc_read_entry(rc, key.c_str(), nullptr);
             yolm_rc_read_int_entry(rc, key.c_str(), 0);
             yolm_rc_read_bool_entry(rc, key.c_str(), false);
@@ -41,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
         const auto line = parse_rc_line(text.substr(start, end - start));
-        if (const auto* assignment = std::get_if<RcAssignment>(&line)) {
+        if (const auto* assignment = std::get_if<RcAssignment>(&line);
+            assignment && expressible(assignment->value)) {
             const auto again = parse_rc_line("Key=" + escape_rc_value(assignment->value) + "\n");
             const auto* read = std::get_if<RcAssignment>(&again);
             if (!read || read->value != assignment->value)

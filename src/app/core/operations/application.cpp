@@ -280,13 +280,17 @@ bool korvel_application_bulk_rename(KorvelApplication* application, const char* 
     g_return_val_if_fail(screen == nullptr || GDK_IS_SCREEN(screen), false);
     g_return_val_if_fail(openers.bulk_rename != nullptr, false);
 
-    const Ref<KorvelFile> folder = resolve_name(working_directory, working_directory, error);
-    if (!folder)
+    // The error names what could not be opened: the bare reason would not say which name it was.
+    Error reason;
+    const Ref<KorvelFile> folder = resolve_name(working_directory, working_directory, reason.out());
+    const std::string working_name = working_directory;
+    const std::string* failed = &working_name;
+    const auto files = folder ? resolve_names(working_directory, names, &failed, reason.out()) : std::nullopt;
+    if (!files) {
+        g_set_error(error, reason->domain, reason->code, _("Failed to open \"%s\": %s"), failed->c_str(),
+                    reason.message());
         return false;
-    const std::string* failed = nullptr;
-    const auto files = resolve_names(working_directory, names, &failed, error);
-    if (!files)
-        return false;
+    }
     std::vector<KorvelFile*> borrowed;
     for (const Ref<KorvelFile>& file : *files)
         borrowed.push_back(file.get());

@@ -403,6 +403,7 @@ TEST_F(Application, TheBulkRenamerGetsTheResolvedFiles)
     EXPECT_FALSE(korvel_application_bulk_rename(application.get(), home_path("work").c_str(), missing, false,
                                                 nullptr, nullptr, error.out()));
     EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
+    EXPECT_THAT(error.message(), StartsWith("Failed to open \"nope\": "));
     EXPECT_TRUE(opened.renamed.empty());
     for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
         gtk_widget_destroy(GTK_WIDGET(window));
