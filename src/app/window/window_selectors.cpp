@@ -300,8 +300,9 @@ void korvel_window_open_location(KorvelWindow* window, const char* initial_text)
         gtk_entry_set_text(GTK_ENTRY(entry), initial_text);
         gtk_editable_set_position(GTK_EDITABLE(entry), -1);
     }
-    // The window may go while the dialog runs.
+    // The window, and the dialog with it, may be destroyed while the dialog runs.
     const Ref<KorvelWindow> alive = retain(window);
+    const Ref<GtkWidget> held = retain(dialog);
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT)
         open_chosen_location(window, KORVEL_LOCATION_DIALOG(dialog));
     gtk_widget_destroy(dialog);
