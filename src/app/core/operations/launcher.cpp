@@ -469,7 +469,8 @@ static void merge_action(KorvelLauncher* launcher, const char* placeholder, GtkA
 
 static void merge_separator(KorvelLauncher* launcher, const char* placeholder)
 {
-    const std::string name = strprintf("korvel-launcher-separator%s", placeholder);
+    // Named after the placeholder, whose path holds slashes that a name may not.
+    const std::string name = "korvel-launcher-separator-" + path_basename(placeholder);
     merge_item(launcher, placeholder, name.c_str(), GTK_UI_MANAGER_SEPARATOR);
 }
 

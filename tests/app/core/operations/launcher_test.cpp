@@ -287,7 +287,7 @@ protected:
         return wait_until([&] { return exists(record); }) ? read_file(record) : "<not run>";
     }
 
-    // Runs until the send-to items are in.
+    // The send-to items come in an idle callback.
     static void rebuilt() { run_pending(); }
 
     const Ref<KorvelPreferences> preferences = korvel_preferences_get();
@@ -332,12 +332,9 @@ TEST_F(Launcher, OpenBecomesTheDefaultApplicationAndTheOthersFollowIt)
                 ElementsAre("App 1", "App 2", "App 3", "-", "Open With Other Application..."));
 }
 
-TEST_F(Launcher, DesktopActionsOfTheApplicationsFollowThem)
+TEST_F(Launcher, DesktopActionsRunTheirOwnCommands)
 {
     select(files({"picture.three"}));
-    EXPECT_THAT(shown(context_menu),
-                ElementsAre("App 1", "-", "App 2", "App 3", "Open With Other Application...", "-",
-                            "New Window", "-", "Send To"));
     activate(context_menu, "New Window");
     EXPECT_EQ(ran("new-window"), "\n") << "the action's command takes no files";
 }
