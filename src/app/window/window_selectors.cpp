@@ -9,6 +9,7 @@
 #include "app/window/location/location_entry.h"
 #include "app/window/location/path_entry.h"
 #include "app/window/side_panes/shortcuts_pane.h"
+#include "app/window/side_panes/tree_pane.h"
 #include "app/window/statusbar.h"
 #include "app/window/window_private.h"
 #include "base/error.h"
@@ -41,6 +42,7 @@ struct SidePaneKind {
 
 constexpr SidePaneKind side_pane_kinds[] = {
     {korvel_shortcuts_pane_get_type, "view-side-pane-shortcuts"},
+    {korvel_tree_pane_get_type, "view-side-pane-tree"},
 };
 
 } // namespace
