@@ -494,6 +494,14 @@ TEST_F(Launcher, OpeningSeveralFoldersAsksFirst)
     activate(context_menu, "Open in 3 New Windows");
     EXPECT_TRUE(confirmed.done());
     EXPECT_THAT(opened.windows, ElementsAre("one", "two", "three"));
+
+    // One folder beside a file is one window, and nothing to ask about.
+    select(files({"file.none", "four/"}));
+    DialogScript unasked(
+        {[](GtkWindow* dialog) { gtk_button_clicked(find_button(GTK_WIDGET(dialog), "Cancel")); }});
+    gtk_action_activate(action("open-in-new-window"));
+    EXPECT_FALSE(unasked.done());
+    EXPECT_THAT(opened.windows, ElementsAre("one", "two", "three", "four"));
 }
 
 TEST_F(Launcher, InNewProcessesTheProgramOpensEachFolderByItsUri)
