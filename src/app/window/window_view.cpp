@@ -144,18 +144,21 @@ void korvel_window_view_flag_toggled(KorvelWindow* window, GtkToggleAction* acti
         g_object_set(view, "view-flags", int(*toggled), nullptr);
 }
 
+// The flags of a new view: its kind's, or those saved for the folder. A saved text that is not a mask of
+// the flags gives the default ones.
 static guint initial_view_flags(KorvelWindow* window, GType type)
 {
     const guint flags =
         g_type_is_a(type, KORVEL_TYPE_THUMBNAILS_VIEW) ? thumbnails_view_flags : default_view_flags;
     KorvelFile* directory = window->state.current_directory.get();
-    if (!directory)
-        return flags;
     const std::optional<std::string> saved =
-        korvel_file_get_metadata(directory, KORVEL_METAFILE_KEY_VIEW_FLAGS, nullptr);
+        directory ? korvel_file_get_metadata(directory, KORVEL_METAFILE_KEY_VIEW_FLAGS, nullptr)
+                  : std::nullopt;
     if (!saved)
         return flags;
-    return guint(korvel_window_parse_decimal(*saved).value_or(int(default_view_flags)));
+    const std::optional<int> number = korvel_window_parse_decimal(*saved);
+    return number && *number >= 0 && *number <= int(thumbnails_view_flags) ? guint(*number)
+                                                                           : default_view_flags;
 }
 
 static void start_open_location(KorvelWindow* window, const char* initial_text)
