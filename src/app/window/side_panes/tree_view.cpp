@@ -581,8 +581,7 @@ static void append(GtkWidget* menu, GtkWidget* item)
     gtk_widget_show(item);
 }
 
-// The item remembers its action in `chosen`, which the caller carries out once the menu is closed.
-static void append_action(GtkWidget* menu, const KorvelTreeMenuItem& entry, KorvelTreeAction* chosen)
+static GtkWidget* action_item(const KorvelTreeMenuItem& entry)
 {
     const MenuLabel label = label_of(entry.action);
     GtkWidget* item = gtk_image_menu_item_new_with_mnemonic(_(label.text));
@@ -590,13 +589,7 @@ static void append_action(GtkWidget* menu, const KorvelTreeMenuItem& entry, Korv
         gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
                                       gtk_image_new_from_stock(label.stock_image, GTK_ICON_SIZE_MENU));
     gtk_widget_set_sensitive(item, entry.sensitive);
-    g_object_set_data(G_OBJECT(item), "korvel-tree-action", GINT_TO_POINTER(int(entry.action)));
-    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* item, gpointer chosen) {
-                         *static_cast<KorvelTreeAction*>(chosen) = KorvelTreeAction(
-                             GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "korvel-tree-action")));
-                     }),
-                     chosen);
-    append(menu, item);
+    return item;
 }
 
 // Separators only between items.
@@ -626,15 +619,21 @@ static void popup_context_menu(KorvelTreeView* view, GtkTreePath* path, guint bu
     const Ref<KorvelTreeView> alive = retain(view);
     const Row row = row_at_path(view, path);
     GtkWidget* menu = gtk_menu_new();
+    // The chosen action is carried out once the menu is closed.
     KorvelTreeAction chosen = KorvelTreeAction::separator;
+    std::vector<Connection> choices;
     for (const KorvelTreeMenuItem& entry : korvel_tree_menu_items(facts_of(view, row))) {
-        if (entry.action == KorvelTreeAction::separator)
+        if (entry.action == KorvelTreeAction::separator) {
             append(menu, gtk_separator_menu_item_new());
-        else if (entry.action == KorvelTreeAction::extensions)
+        } else if (entry.action == KorvelTreeAction::extensions) {
             korvel_place_append_folder_actions(GTK_MENU_SHELL(menu), GTK_WINDOW(toplevel_of(view)),
                                                row.file.get());
-        else
-            append_action(menu, entry, &chosen);
+        } else {
+            GtkWidget* item = action_item(entry);
+            choices.push_back(
+                connect_signal(item, "activate", [&chosen, action = entry.action] { chosen = action; }));
+            append(menu, item);
+        }
     }
     trim_separators(menu);
     const Ref<GtkWidget> owned = sink(menu);
