@@ -489,7 +489,8 @@ static void set_tooltip(GtkAction* action, const std::string& tooltip)
 
 namespace {
 
-// What the items depend on, from one pass over the selection that reads only what the files' records say.
+// What the items depend on. The records tell a file's type, except for links and unknown entries, so a large
+// selection costs no system call per file here.
 struct SelectionKind {
     int count = 0;
     int directories = 0;

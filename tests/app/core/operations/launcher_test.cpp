@@ -634,7 +634,10 @@ TEST_F(Launcher, TheFirstProgramThatFailsToStartEndsTheRun)
     activate(context_menu, "Execute");
     EXPECT_TRUE(script.done());
     EXPECT_THAT(seen, testing::Contains("Failed to execute file \"broken.sh\"."));
-    run_pending();
+    // A program started later has surely been preceded by one that the run started.
+    select({file_of(write_script("later.sh", "touch '" + home_path("ran-later") + "'"))});
+    activate(context_menu, "Execute");
+    EXPECT_EQ(ran("later"), "");
     EXPECT_FALSE(exists("ran-after"));
 }
 
