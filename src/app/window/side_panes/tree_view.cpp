@@ -204,8 +204,10 @@ static GtkWidget* toplevel_of(KorvelTreeView* view)
     return gtk_widget_get_toplevel(GTK_WIDGET(view));
 }
 
+// A listing's record guesses the permissions: they are read first.
 static bool is_writable(KorvelFile* file)
 {
+    korvel_file_refresh(file);
     return korvel_file_get_info(file)->flags & KORVEL_VFS_FILE_FLAGS_WRITABLE;
 }
 
