@@ -59,6 +59,10 @@ struct KorvelTreeView {
         Source cursor_idle;
         // The ancestor of the current folder that the last pass of the cursor idle got to.
         Ref<KorvelFile> cursor_closest;
+        // Whether the cursor idle stopped short of the current folder, whose row may come later.
+        bool cursor_short = false;
+        Connection row_inserted;
+        Connection row_changed;
         Source autoscroll_timer;
         Source expand_timer;
         std::vector<Connection> preference_handlers;
@@ -237,6 +241,13 @@ static KorvelTreeRowFacts facts_of(KorvelTreeView* view, const Row& row)
 
 // ---- Following the current folder
 
+// Whether the folder is the current one or one of its ancestors.
+static bool on_way_to(KorvelFile* folder, KorvelFile* current)
+{
+    return current && (folder == current || korvel_vfs_path_is_ancestor(korvel_file_get_path(current),
+                                                                        korvel_file_get_path(folder)));
+}
+
 enum class Match { none, closest, exact };
 
 struct Found {
@@ -294,6 +305,7 @@ static bool follow_current_directory(KorvelTreeView* view)
     if (!state.current_directory)
         return false;
     const Found found = search_from_cursor(view, korvel_file_get_path(state.current_directory.get()));
+    state.cursor_short = found.match != Match::exact;
     if (found.match == Match::none)
         return false;
     GtkTreeIter iter = found.iter;
@@ -319,18 +331,23 @@ static bool follow_current_directory(KorvelTreeView* view)
 static void schedule_cursor(KorvelTreeView* view)
 {
     view->state.cursor_closest.reset();
+    view->state.cursor_short = false;
     if (view->state.cursor_idle.pending())
         return;
     view->state.cursor_idle = Source::idle([view] { return follow_current_directory(view); }, idle_priority);
 }
 
-// ---- Hidden folders
-
-static bool on_way_to(KorvelFile* folder, KorvelFile* current)
+// A row that the cursor idle stopped short of, such as that of a folder made a moment ago, may come later.
+static void row_arrived(KorvelTreeView* view, GtkTreePath*, GtkTreeIter* iter)
 {
-    return current && (folder == current || korvel_vfs_path_is_ancestor(korvel_file_get_path(current),
-                                                                        korvel_file_get_path(folder)));
+    if (!view->state.cursor_short || view->state.cursor_idle.pending())
+        return;
+    const Row row = row_at(model_of(view), iter);
+    if (row.file && on_way_to(row.file.get(), view->state.current_directory.get()))
+        schedule_cursor(view);
 }
+
+// ---- Hidden folders
 
 static gboolean folder_visible(KorvelTreeModel*, KorvelFile* folder, gpointer data)
 {
@@ -965,6 +982,8 @@ static void dispose(GObject* object)
     state.autoscroll_timer.cancel();
     state.expand_timer.cancel();
     state.preference_handlers.clear();
+    state.row_inserted.disconnect();
+    state.row_changed.disconnect();
     ++state.create_request;
     if (state.model)
         withdraw(view);
@@ -1054,6 +1073,8 @@ static void korvel_tree_view_init(KorvelTreeView* view)
                        [view](GParamSpec*) { gtk_tree_view_column_queue_resize(view->state.column); }));
 
     state.model = korvel_tree_model_get_default();
+    state.row_inserted = connect_signal(state.model.get(), "row-inserted", row_arrived, view);
+    state.row_changed = connect_signal(state.model.get(), "row-changed", row_arrived, view);
     views.push_back(view);
     install(state.model.get(), view);
 

@@ -428,6 +428,11 @@ TEST_F(TreePane, TheCursorFollowsTheCurrentFolderBelowHomeAndBelowTheRootAndStop
     ASSERT_TRUE(wait_until([&] { return cursor() == outside; }));
     EXPECT_EQ(cursor_entry(), gtk_tree_model_iter_n_children(model(), nullptr) - 1) << "below File System";
 
+    // A folder made a moment ago has no row yet: the cursor goes on to it once it has.
+    const std::string fresh = make_folder("fresh");
+    go_to(fresh);
+    ASSERT_TRUE(wait_until([&] { return cursor() == fresh; }));
+
     // A folder reached through a link has no row: the cursor rests on the nearest one.
     make_link("link", home_path("a"));
     go_to(home_path("link/b"));
