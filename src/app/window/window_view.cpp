@@ -112,9 +112,9 @@ static void update_cursor(KorvelWindow* window, GParamSpec*, GtkWidget* view)
     }
 }
 
-static void update_view_flag_toggles(KorvelWindow* window)
+static void update_view_flag_toggles(KorvelWindow* window, GParamSpec*, GtkWidget* view)
 {
-    const guint flags = guint(get_property<int>(window->state.view, "view-flags"));
+    const guint flags = guint(get_property<int>(view, "view-flags"));
     for (const ViewFlagToggle& toggle : view_flag_toggles) {
         GtkToggleAction* action = GTK_TOGGLE_ACTION(korvel_window_action(window, toggle.action));
         const bool active = flags & toggle.bit;
