@@ -657,7 +657,9 @@ static void popup_context_menu(KorvelTreeView* view, GtkTreePath* path, guint bu
     const Ref<GtkWidget> owned = sink(menu);
     korvel_gtk_menu_run(GTK_MENU(menu), view, nullptr, nullptr, button, time);
     gtk_widget_destroy(menu);
-    perform(view, chosen, row);
+    // A view destroyed while the menu was up has let its model go.
+    if (gtk_tree_view_get_model(GTK_TREE_VIEW(view)))
+        perform(view, chosen, row);
 }
 
 static gboolean popup_menu(GtkWidget* widget)
