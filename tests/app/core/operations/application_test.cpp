@@ -403,8 +403,6 @@ TEST_F(Application, NamesAreResolvedBelowTheWorkingFolderAndOpened)
                 ElementsAre(home_path("work/sub"), home_path("work/sub"), home_path("work/sub")));
     // A file whose type has no default application goes to the Open With dialog.
     EXPECT_THAT(opened.open_with, ElementsAre(home_path("work/picture.png")));
-    for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
-        gtk_widget_destroy(GTK_WIDGET(window));
 }
 
 TEST_F(Application, ANameThatCannotBeResolvedOpensNothing)
@@ -443,8 +441,6 @@ TEST_F(Application, TheBulkRenamerGetsTheResolvedFiles)
     EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
     EXPECT_THAT(error.message(), StartsWith("Failed to open \"nope\": "));
     EXPECT_TRUE(opened.renamed.empty());
-    for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
-        gtk_widget_destroy(GTK_WIDGET(window));
 }
 
 TEST_F(Application, AcceleratorsAreLoadedAtTheStartAndSavedAtTheEnd)
