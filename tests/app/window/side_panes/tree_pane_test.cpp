@@ -79,6 +79,10 @@ void tree_test_volume_class_init(TreeTestVolumeClass* klass)
         _korvel_vfs_volume_changed(volume);
         return TRUE;
     };
+    volume_class->unmount = [](KorvelVfsVolume*, GtkWidget*, GError** error) -> gboolean {
+        g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_PERM, "in use");
+        return FALSE;
+    };
 }
 
 void tree_test_volume_init(TreeTestVolume*) {}
@@ -727,6 +731,15 @@ TEST_F(TreePane, AVolumeIsMountedBeforeItsRowOpensAndAFailedMountKeepsItShut)
     EXPECT_TRUE(gtk_tree_view_row_expanded(view, stick.get()));
     row(home_path("media/stick"), {"photos"});
     EXPECT_EQ(volume->state.mounts, 2);
+
+    message.clear();
+    const Source close_again = when_shown(is_dialog, [&](GtkWidget* dialog) {
+        message = label_texts(dialog);
+        press_keys("Return");
+    });
+    read_menu(stick, "u");
+    ASSERT_TRUE(wait_until([&] { return !message.empty(); }));
+    EXPECT_THAT(message, testing::Contains(testing::HasSubstr("Failed to unmount \"Stick\"")));
     korvel_vfs_volume_manager_remove(manager.get(), plain);
 }
 
