@@ -5,6 +5,7 @@
 
 #include "../prompts_fixture.h"
 #include "app/core/prompts/progress_dialog.h"
+#include "app/core/startup.h"
 #include "base/text.h"
 #include "support/logs.h"
 #include "support/wait.h"
@@ -161,6 +162,23 @@ TEST_F(Application, AWindowOpensOnTheFolderWithARoleOfItsOwn)
     korvel_application_set_openers({});
     const ExpectLog critical("browser_window");
     EXPECT_EQ(korvel_application_open_window(application.get(), folder.get(), nullptr), nullptr);
+}
+
+TEST_F(Application, WithNewProcessesOnlyTheFirstFolderOpensInThisProcess)
+{
+    application.reset();
+    write_file(".config/Korvel/korvelrc", "[Configuration]\nInNewProcess=TRUE\n");
+    application = korvel_application_get();
+    const std::string saved = korvel_invocation_name;
+    korvel_invocation_name = write_script("bin/instance", "printf '%s\\n' \"$@\" > \"$HOME/started\"");
+    const Ref<KorvelFile> folder = file_of(make_folder("place"));
+
+    // The first window is this process's own.
+    EXPECT_TRUE(korvel_application_open_window_or_process(application.get(), folder.get(), nullptr));
+    EXPECT_EQ(korvel_application_open_window_or_process(application.get(), folder.get(), nullptr), nullptr);
+    EXPECT_TRUE(wait_until([] { return read_file("started") == "file://" + home_path("place") + "\n"; }));
+    EXPECT_EQ(opened.folders.size(), 1u);
+    korvel_invocation_name = saved;
 }
 
 TEST_F(Application, CopiesOfTrashedItemsTakeTheNameTheyHadBefore)
