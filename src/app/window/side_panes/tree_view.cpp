@@ -4,7 +4,6 @@
 #include "app/core/model/preferences.h"
 #include "app/core/operations/application.h"
 #include "app/core/operations/clipboard.h"
-#include "app/core/operations/drops.h"
 #include "app/core/prompts/error_dialog.h"
 #include "app/core/prompts/rename_dialog.h"
 #include "app/core/toolkit.h"
@@ -204,8 +203,10 @@ static GtkWidget* toplevel_of(KorvelTreeView* view)
     return gtk_widget_get_toplevel(GTK_WIDGET(view));
 }
 
+// A listing's record guesses the permissions: they are read first.
 static bool is_writable(KorvelFile* file)
 {
+    korvel_file_refresh(file);
     return korvel_file_get_info(file)->flags & KORVEL_VFS_FILE_FLAGS_WRITABLE;
 }
 
@@ -656,7 +657,9 @@ static void popup_context_menu(KorvelTreeView* view, GtkTreePath* path, guint bu
     const Ref<GtkWidget> owned = sink(menu);
     korvel_gtk_menu_run(GTK_MENU(menu), view, nullptr, nullptr, button, time);
     gtk_widget_destroy(menu);
-    perform(view, chosen, row);
+    // A view destroyed while the menu was up has let its model go.
+    if (gtk_tree_view_get_model(GTK_TREE_VIEW(view)))
+        perform(view, chosen, row);
 }
 
 static gboolean popup_menu(GtkWidget* widget)
@@ -919,19 +922,15 @@ static gboolean drag_drop(GtkWidget* widget, GdkDragContext* context, int x, int
     return TRUE;
 }
 
-// Copies, moves or links the dropped paths into the folder, asking first when the source leaves it to us.
+// Copies, moves or links the dropped paths into the folder with the action agreed on during the motion,
+// asking first when that is ask. The folder's actions are a mask, in which ask may come with the others.
 static bool drop_into(KorvelTreeView* view, GdkDragContext* context, const Target& target, guint time)
 {
     constexpr auto operations = GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK);
     if (!target.folder || !(target.actions & operations))
         return false;
-    GdkDragAction action = gdk_drag_context_get_selected_action(context);
-    if (action == GDK_ACTION_ASK)
-        action = korvel_dnd_ask(GTK_WIDGET(view), target.folder.get(), view->state.drop_paths, time,
-                                target.actions);
-    if (!(action & operations))
-        return false;
-    return korvel_dnd_perform(GTK_WIDGET(view), target.folder.get(), view->state.drop_paths, action, {});
+    return korvel_place_drop_into(GTK_WIDGET(view), target.folder.get(), view->state.drop_paths, context,
+                                  gdk_drag_context_get_selected_action(context), time);
 }
 
 static void drag_data_received(GtkWidget* widget, GdkDragContext* context, int, int, GtkSelectionData* data,

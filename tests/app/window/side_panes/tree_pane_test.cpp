@@ -770,3 +770,26 @@ TEST_F(TreePane, ADropThatLeavesTheChoiceToUsAsksWhatToDo)
     EXPECT_THAT(offered, testing::IsSupersetOf({"Copy here", "Move here", "Link here"}));
     EXPECT_EQ(read_tree(home_path("b")), (Tree{{"dropped", "-> " + file}}));
 }
+
+TEST_F(TreePane, EmptyTrashInTheTrashRootsMenuEmptiesItAfterTheQuestion)
+{
+    make_folder("a");
+    write_file("a/note", "gone");
+    show();
+    expand(row(home_path()));
+    click(row_point(row(home_path(), {"a"})));
+    press_keys("Delete");
+    const std::string trashed = home_path(".local/share/Trash/files");
+    ASSERT_TRUE(wait_until([&] { return exists(trashed + "/a/note"); }));
+
+    const TreePath trash(gtk_tree_path_new_from_indices(1, -1));
+    ASSERT_TRUE(wait_until([&] { return read_menu(trash).at(3) == "_Empty Trash"; }));
+    std::vector<std::string> question;
+    const Source confirm = when_shown(is_dialog, [&question](GtkWidget* dialog) {
+        question = label_texts(dialog);
+        gtk_button_clicked(find_button(dialog, "Empty Trash"));
+    });
+    read_menu(trash, "e");
+    ASSERT_TRUE(wait_until([&] { return list_folder(trashed).empty(); }));
+    EXPECT_THAT(question, testing::Contains("Remove all files and folders from the Trash?"));
+}
