@@ -1,13 +1,17 @@
 // Start-up and shutdown: the one file that knows every layer.
 
 #include "app/core/model/value_transforms.h"
+#include "app/core/operations/application.h"
 #include "app/core/operations/sendto_email.h"
 #include "app/core/startup.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/dialog.h"
+#include "app/dialogs/open_with/chooser_dialog.h"
+#include "app/dialogs/preferences_dialog.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
+#include "base/text.h"
 #include "extensions/provider_factory.h"
 #include "plugins/custom_actions/module.h"
 #include "plugins/property_pages/provider.h"
@@ -25,8 +29,12 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -122,55 +130,93 @@ static void print_version()
     g_print("%s\n", _("Please report bugs to the Bravolen developers."));
 }
 
-// A name is an absolute path, a URI, or a path below the working folder.
-static Ref<KorvelFile> resolve_name(const std::string& working_folder, const char* name, GError** error)
+// The window of the bulk renamer, unshown; the application shows it and keeps it among its windows.
+static GtkWidget* new_renamer_dialog(GdkScreen* screen, KorvelFile* working_directory,
+                                     std::span<KorvelFile* const> files, bool standalone, const char*)
 {
-    if (g_path_is_absolute(name) || korvel_util_looks_like_an_uri(name))
-        return korvel_file_get_for_uri(name, error);
-    const Owned<gchar, g_free> path(g_build_filename(working_folder.c_str(), name, nullptr));
-    return korvel_file_get_for_uri(path.get(), error);
+    return korvel_renamer_dialog_new_for_files(screen, working_directory, files, standalone);
 }
 
-// The file of a name, or none with the reason, which names it, on standard error.
-static Ref<KorvelFile> resolve_or_report(const std::string& working_folder, const char* name)
+static void open_with_dialog(gpointer parent, KorvelFile* file, bool open)
+{
+    korvel_show_chooser_dialog(parent, file, open);
+}
+
+// The browser window comes with its own floor: until it is set, opening a folder is refused loudly.
+static const KorvelApplicationOpeners openers{
+    .browser_window = nullptr,
+    .show_folder = nullptr,
+    .open_with = open_with_dialog,
+    .bulk_rename = new_renamer_dialog,
+};
+
+// Outside the standard folders, the program's own icons are below its data folder.
+static void find_own_icons()
+{
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    gchar** searched = nullptr;
+    gtk_icon_theme_get_search_path(theme, &searched, nullptr);
+    const std::vector<std::string> known = take_strv(searched);
+    for (const std::string& folder : extra_resource_dirs(YOLM_RESOURCE_ICONS)) {
+        if (std::ranges::find(known, folder) == known.end())
+            gtk_icon_theme_append_search_path(theme, folder.c_str());
+    }
+}
+
+// What is left after the options: the names to open. The parser may leave the "--" that ended them.
+static std::vector<std::string> remaining_names(int argc, char** argv)
+{
+    std::vector<std::string> names(argv + 1, argv + argc);
+    if (!names.empty() && names.front() == "--")
+        names.erase(names.begin());
+    return names;
+}
+
+// What the command line asks for. False with the reason on standard error.
+static bool run_command(KorvelApplication* application, const char* working_folder,
+                        const std::optional<std::vector<std::string>>& names)
 {
     Error error;
-    Ref<KorvelFile> file = resolve_name(working_folder, name, error.out());
-    if (!file)
-        g_printerr("Korvel: Failed to open \"%s\": %s\n", name, error.message());
-    return file;
-}
-
-// Shows the bulk renamer on the named files until it is closed.
-static bool bulk_rename(const std::string& working_folder, std::span<char*> names, bool standalone)
-{
-    const Ref<KorvelFile> folder = resolve_or_report(working_folder, working_folder.c_str());
-    if (!folder)
-        return false;
-    std::vector<Ref<KorvelFile>> files;
-    std::vector<KorvelFile*> borrowed;
-    for (char* name : names) {
-        files.push_back(resolve_or_report(working_folder, name));
-        if (!files.back())
+    if (options.bulk_rename) {
+        if (!korvel_application_bulk_rename(application, working_folder, *names, !options.bulk_rename_native,
+                                            nullptr, nullptr, error.out())) {
+            g_printerr("Korvel: %s\n", error.message());
             return false;
-        borrowed.push_back(files.back().get());
+        }
+    } else if (options.settings) {
+        GtkWidget* dialog = korvel_preferences_dialog_new(nullptr);
+        gtk_widget_show(dialog);
+        korvel_application_take_window(application, GTK_WINDOW(dialog));
+    } else if (names && !korvel_application_process_filenames(application, working_folder, *names, nullptr,
+                                                              error.out())) {
+        g_printerr("Korvel: %s\n", error.message());
+        return false;
     }
-    GtkWidget* dialog = korvel_show_renamer_dialog(nullptr, folder.get(), borrowed, standalone, false);
-    g_signal_connect(dialog, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    gtk_main();
     return true;
 }
 
-static int run_command(char** names, int count)
+static int run(int argc, char** argv)
 {
+    korvel_g_value_register_transforms();
+    const std::string working_folder = take_string(g_get_current_dir());
+    std::optional<std::vector<std::string>> names = remaining_names(argc, argv);
+    if (names->empty() && !options.bulk_rename)
+        names = options.daemon ? std::nullopt : std::optional(std::vector{working_folder});
+
     korvel_vfs_init();
+    find_own_icons();
+    korvel_stock_init();
+    korvel_application_set_openers(openers);
+    Ref<KorvelApplication> application = korvel_application_get();
     gtk_window_set_default_icon_name(PACKAGE_NAME);
-    bool done = true;
-    if (options.bulk_rename) {
-        const Owned<gchar, g_free> working_folder(g_get_current_dir());
-        done = bulk_rename(working_folder.get(), std::span(names, std::size_t(count)),
-                           !options.bulk_rename_native);
-    }
+
+    const bool done = run_command(application.get(), working_folder.c_str(), names);
+    names.reset();
+    if (done && (korvel_application_has_windows(application.get()) ||
+                 korvel_application_get_daemon(application.get())))
+        gtk_main();
+
+    application.reset();
     korvelx_provider_factory_release_default();
     korvel_vfs_shutdown();
     return done ? EXIT_SUCCESS : EXIT_FAILURE;
@@ -192,6 +238,5 @@ int main(int argc, char** argv)
         print_version();
         return EXIT_SUCCESS;
     }
-    korvel_g_value_register_transforms();
-    return run_command(argv + 1, argc - 1);
+    return run(argc, argv);
 }

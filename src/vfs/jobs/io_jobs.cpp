@@ -72,7 +72,8 @@ static std::optional<KorvelVfsPathList> scan_trash(KorvelVfsJob* job, KorvelVfsP
 
 static std::optional<KorvelVfsPathList> scan_below(KorvelVfsJob* job, KorvelVfsPath* path, GError** error)
 {
-    if (!is_real_folder(path))
+    // The trash root has no local form, but it is a folder all the same.
+    if (!(is_trash(path) && korvel_vfs_path_is_root(path)) && !is_real_folder(path))
         return KorvelVfsPathList();
     Error failure;
     std::optional<KorvelVfsPathList> below;

@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -315,6 +316,44 @@ TEST_F(Prompts, HelpIsLookedForInTheLocaleThenItsLanguageThenC)
     const std::string german = write_file("data/doc/Bravolen/html/de/page.html");
     EXPECT_EQ(korvel_help_lookup(data, "de_AT.UTF-8", "page"), german);
     EXPECT_EQ(korvel_help_lookup(data, "fr_FR.UTF-8", "page"), c_page);
+}
+
+TEST_F(Prompts, EveryHelpPageThatTheProgramOpensIsInstalledWithItsAnchorsAndLinks)
+{
+    const struct {
+        const char* page;
+        const char* anchor;
+    } opened[] = {
+        {"index", nullptr},
+        {"preferences", nullptr},
+        {"working-with-files-and-folders", "file-properties"},
+        {"advanced-topics", "to-bulk-rename-files"},
+        {"the-file-manager-window", "visible-columns-in-the-detailed-list-view"},
+    };
+    const auto page_text = [](const std::string& page) {
+        const std::optional<std::string> file = korvel_help_lookup(build_path("share"), "C", page);
+        return file ? read_file(*file) : std::string();
+    };
+    for (const auto& [page, anchor] : opened) {
+        const std::string text = page_text(page);
+        ASSERT_THAT(text, HasSubstr("</html>")) << page;
+        if (anchor) {
+            EXPECT_THAT(text, HasSubstr(strprintf("id=\"%s\"", anchor))) << page;
+        }
+
+        // Every link between the pages leads somewhere.
+        for (size_t at = text.find("href=\""); at != std::string::npos; at = text.find("href=\"", at + 1)) {
+            const std::string target = text.substr(at + 6, text.find('"', at + 6) - at - 6);
+            if (target.ends_with(".css"))
+                continue;
+            const size_t hash = target.find('#');
+            const std::string linked = page_text(target.substr(0, target.find(".html")));
+            EXPECT_THAT(linked, HasSubstr("</html>")) << page << " links to " << target;
+            if (hash != std::string::npos) {
+                EXPECT_THAT(linked, HasSubstr("id=\"" + target.substr(hash + 1) + "\"")) << target;
+            }
+        }
+    }
 }
 
 TEST_F(Prompts, AHelpPageOpensInThePreferredWebBrowserAtItsAnchor)

@@ -4,6 +4,7 @@
 #include "app/core/model/value_transforms.h"
 #include "base/list.h"
 #include "base/source.h"
+#include "base/text.h"
 #include "base/weak_ref.h"
 #include "model_fixture.h"
 #include "support/display.h"

@@ -267,7 +267,10 @@ TEST_F(BulkRenameDialog, ARightClickSelectsTheRowUnderThePointerForItsMenu)
 
 TEST_F(BulkRenameDialog, OpensInThisProcessWhenAnotherCannotBeStarted)
 {
+    // The preferences are read anew once nobody holds them.
+    program.reset();
     write_file(home_path(".config/Korvel/korvelrc"), "[Configuration]\nInNewProcess=TRUE\n");
+    program = korvel_application_get();
     ASSERT_TRUE(korvel_preferences_get_boolean("in-new-process"));
     korvel_invocation_name = scratch_path("no such program");
     const Ref<KorvelFile> file = file_of(scratch_path("files/a"));

@@ -27,10 +27,12 @@ BulkRenameTest::BulkRenameTest()
     // The renamers are widgets.
     start_toolkit();
     korvel_vfs_init();
+    program = korvel_application_get();
 }
 
 BulkRenameTest::~BulkRenameTest()
 {
+    program.reset();
     korvel_vfs_shutdown();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/core/model/file.h"
+#include "app/core/operations/application.h"
 #include "app/dialogs/bulk_rename/model.h"
 #include "extensions/renamer.h"
 
@@ -39,6 +40,9 @@ protected:
     static std::vector<Row> rows_of(GtkTreeModel* model);
     // Runs the main loop until the model shows these rows; fails the test when it never does.
     static void expect_rows(KorvelRenamerModel* model, const std::vector<Row>& expected);
+
+    // The program holds it while it runs; it keeps the dialogs that it is handed.
+    Ref<KorvelApplication> program;
 };
 
 // Answers the next question of the progress widget by a click on the button with this text, and keeps

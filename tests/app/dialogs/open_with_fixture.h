@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/core/model/file.h"
+#include "app/core/operations/application.h"
 #include "base/error.h"
 #include "base/source.h"
 #include "support/display.h"
@@ -32,8 +33,16 @@ protected:
         start_toolkit();
         extra_resource_push_path(YOLM_RESOURCE_DATA, make_folder(scratch_path("system")).c_str());
         korvel_vfs_init();
+        program = korvel_application_get();
     }
-    ~OpenWithTest() override { korvel_vfs_shutdown(); }
+    ~OpenWithTest() override
+    {
+        program.reset();
+        korvel_vfs_shutdown();
+    }
+
+    // The program holds it while it runs; it keeps the dialogs that it is handed.
+    Ref<KorvelApplication> program;
 
     static std::string user_applications(const std::string& name = "")
     {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ranges>
 
 struct KorvelSendtoModel {
     GObject parent;
@@ -117,9 +116,10 @@ std::vector<Ref<KorvelVfsMimeApplication>> korvel_sendto_model_get_matching(Korv
     std::vector<Ref<KorvelVfsMimeApplication>> matching;
     if (!files)
         return matching;
-    for (const auto& handler : model->state.handlers | std::views::reverse) {
-        if (accepts(handler.get(), files))
-            matching.push_back(handler);
+    const auto& handlers = model->state.handlers;
+    for (auto handler = handlers.rbegin(); handler != handlers.rend(); ++handler) {
+        if (accepts(handler->get(), files))
+            matching.push_back(*handler);
     }
     return matching;
 }

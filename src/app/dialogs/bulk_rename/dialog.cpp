@@ -1,6 +1,7 @@
 #include "app/dialogs/bulk_rename/dialog.h"
 
 #include "app/core/model/preferences.h"
+#include "app/core/operations/application.h"
 #include "app/core/startup.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/model.h"
@@ -891,6 +892,20 @@ static bool open_in_new_process(GdkScreen* screen, std::span<KorvelFile* const> 
     return started;
 }
 
+GtkWidget* korvel_renamer_dialog_new_for_files(GdkScreen* screen, KorvelFile* current_directory,
+                                               std::span<KorvelFile* const> files, bool standalone)
+{
+    g_return_val_if_fail(GDK_IS_SCREEN(screen), nullptr);
+    g_return_val_if_fail(current_directory == nullptr || KORVEL_IS_FILE(current_directory), nullptr);
+    GtkWidget* dialog =
+        GTK_WIDGET(g_object_new(KORVEL_TYPE_RENAMER_DIALOG, "current-directory", current_directory, "screen",
+                                screen, "standalone", standalone, nullptr));
+    KorvelRenamerModel* model = model_of(KORVEL_RENAMER_DIALOG(dialog));
+    for (KorvelFile* file : files)
+        korvel_renamer_model_insert(model, file, -1);
+    return dialog;
+}
+
 GtkWidget* korvel_show_renamer_dialog(gpointer parent, KorvelFile* current_directory,
                                       std::span<KorvelFile* const> files, bool standalone,
                                       bool allow_new_process)
@@ -903,16 +918,12 @@ GtkWidget* korvel_show_renamer_dialog(gpointer parent, KorvelFile* current_direc
         open_in_new_process(screen, files))
         return nullptr;
 
-    GtkWidget* dialog =
-        GTK_WIDGET(g_object_new(KORVEL_TYPE_RENAMER_DIALOG, "current-directory", current_directory, "screen",
-                                screen, "standalone", standalone, nullptr));
+    GtkWidget* dialog = korvel_renamer_dialog_new_for_files(screen, current_directory, files, standalone);
     if (toplevel) {
         gtk_window_set_transient_for(GTK_WINDOW(dialog), toplevel);
         gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     }
-    KorvelRenamerModel* model = model_of(KORVEL_RENAMER_DIALOG(dialog));
-    for (KorvelFile* file : files)
-        korvel_renamer_model_insert(model, file, -1);
+    korvel_application_take_window(korvel_application_get().get(), GTK_WINDOW(dialog));
     gtk_widget_show(dialog);
     return dialog;
 }

@@ -28,10 +28,14 @@ std::span<KorvelFile* const> korvel_renamer_dialog_get_selected_files(KorvelRena
 bool korvel_renamer_dialog_get_standalone(KorvelRenamerDialog* dialog);
 void korvel_renamer_dialog_set_standalone(KorvelRenamerDialog* dialog, bool standalone);
 
-// Shows the dialog on the files. `parent` is a widget (whose toplevel window it stays above), a screen or
-// null. With `allow_new_process` and the preference "in-new-process", another instance of the program
-// opens it instead, unless that cannot be started. Returns the dialog, or null when another process took
-// the files.
+// A new dialog on the files, not shown yet.
+GtkWidget* korvel_renamer_dialog_new_for_files(GdkScreen* screen, KorvelFile* current_directory,
+                                               std::span<KorvelFile* const> files, bool standalone);
+
+// Shows the dialog on the files, which the application keeps among its windows. `parent` is a widget (whose
+// toplevel window it stays above), a screen or null. With `allow_new_process` and the preference
+// "in-new-process", another instance of the program opens it instead, unless that cannot be started. Returns
+// the dialog, or null when another process took the files.
 GtkWidget* korvel_show_renamer_dialog(gpointer parent, KorvelFile* current_directory,
                                       std::span<KorvelFile* const> files, bool standalone,
                                       bool allow_new_process);

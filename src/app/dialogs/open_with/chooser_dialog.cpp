@@ -1,5 +1,6 @@
 #include "app/dialogs/open_with/chooser_dialog.h"
 
+#include "app/core/operations/application.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/open_with/chooser_model.h"
 #include "app/dialogs/open_with/command.h"
@@ -478,6 +479,7 @@ void korvel_show_chooser_dialog(gpointer parent, KorvelFile* file, bool open)
         gtk_window_set_transient_for(GTK_WINDOW(dialog), toplevel);
     }
     g_signal_connect_after(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    korvel_application_take_window(korvel_application_get().get(), GTK_WINDOW(dialog));
     gtk_widget_show(dialog);
 }
 

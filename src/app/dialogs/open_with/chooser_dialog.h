@@ -23,5 +23,5 @@ void korvel_chooser_dialog_set_open(KorvelChooserDialog* dialog, bool open);
 
 // Shows a dialog for the file on the screen of `parent` (a widget, a screen, or null for the default
 // screen); inside a toplevel window it is modal for that window and goes with it. The dialog destroys
-// itself after its first response.
+// itself after its first response; the application keeps it among its windows meanwhile.
 void korvel_show_chooser_dialog(gpointer parent, KorvelFile* file, bool open);

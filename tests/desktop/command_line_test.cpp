@@ -1,0 +1,61 @@
+// What the command line asks of the running program, seen from outside: which window opens, what ends
+// the program, and what it says when a name cannot be opened.
+
+#include "support/program.h"
+#include "support/wait.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+class CommandLine : public testing::Test {
+protected:
+    CommandLine() { start_display(); }
+};
+
+} // namespace
+
+TEST_F(CommandLine, SettingsOpensOnlyThePreferencesAndEndsWithThem)
+{
+    write_file("work/a.txt");
+    Program program({"--settings", "a.txt"}, home_path("work"));
+    const ScreenWindow preferences = ScreenWindow::find("File Manager Preferences");
+    EXPECT_FALSE(ScreenWindow::is_shown("Bulk Rename - Rename Multiple Files"));
+    preferences.close();
+    EXPECT_EQ(program.wait(), 0);
+}
+
+TEST_F(CommandLine, DaemonAloneOpensNothingAndEndsAtOnce)
+{
+    Program program({"--daemon"});
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(program.errors(), "");
+}
+
+TEST_F(CommandLine, BulkRenameWithoutNamesOpensAnEmptyRenamer)
+{
+    for (const auto& [option, title] : {std::pair{"-B", "Bulk Rename - Rename Multiple Files"},
+                                        std::pair{"--bulk-rename-native", "Rename Multiple Files"}}) {
+        Program program({option});
+        ScreenWindow::find(title).close();
+        EXPECT_EQ(program.wait(), 0) << option;
+    }
+}
+
+TEST_F(CommandLine, ANameThatDoesNotExistIsShownAndEndsTheStartWithStatusOne)
+{
+    make_folder("work");
+    Program program({"missing"}, home_path("work"));
+    // The error dialog, the one window that it shows, takes the focus.
+    ASSERT_TRUE(wait_until([&] {
+        const std::string shown =
+            xdotool({"search", "--onlyvisible", "--pid", std::to_string(program.pid())});
+        return !shown.empty() && xdotool({"getwindowfocus"}) == shown;
+    }));
+    press_keys("Return");
+    EXPECT_EQ(program.wait(), 1);
+    EXPECT_THAT(program.errors(),
+                HasSubstr("Korvel: Failed to open \"missing\": No such file or directory\n"));
+}
