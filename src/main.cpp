@@ -8,6 +8,7 @@
 #include "app/dialogs/bulk_rename/dialog.h"
 #include "app/dialogs/open_with/chooser_dialog.h"
 #include "app/dialogs/preferences_dialog.h"
+#include "app/window/window.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
@@ -142,10 +143,9 @@ static void open_with_dialog(gpointer parent, KorvelFile* file, bool open)
     korvel_show_chooser_dialog(parent, file, open);
 }
 
-// The browser window comes with its own floor: until it is set, opening a folder is refused loudly.
 static const KorvelApplicationOpeners openers{
-    .browser_window = nullptr,
-    .show_folder = nullptr,
+    .browser_window = korvel_window_new,
+    .show_folder = korvel_window_show_folder,
     .open_with = open_with_dialog,
     .bulk_rename = new_renamer_dialog,
 };

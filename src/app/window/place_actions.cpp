@@ -1,5 +1,6 @@
 #include "app/window/place_actions.h"
 
+#include "app/core/operations/drops.h"
 #include "extensions/menu_provider.h"
 #include "extensions/provider_factory.h"
 
@@ -10,6 +11,19 @@ GdkDragAction korvel_place_bookmark_action(GdkDragAction suggested, GdkDragActio
             return action;
     }
     return GdkDragAction(0);
+}
+
+bool korvel_place_drop_into(GtkWidget* widget, KorvelFile* folder, const KorvelVfsPathList& paths,
+                            GdkDragContext* context, GdkDragAction suggested, guint32 time)
+{
+    // The caller's list may be cleared by a drag's end while the question is up.
+    const KorvelVfsPathList dropped = paths;
+    const Ref<KorvelFile> target = retain(folder);
+    GdkDragAction action = suggested;
+    if (action == GDK_ACTION_ASK)
+        action = korvel_dnd_ask(widget, target.get(), dropped, time,
+                                korvel_file_accepts_drop(target.get(), dropped, context, nullptr));
+    return action && korvel_dnd_perform(widget, target.get(), dropped, action, {});
 }
 
 int korvel_place_append_folder_actions(GtkMenuShell* menu, GtkWindow* window, KorvelFile* folder)

@@ -26,3 +26,10 @@ void korvel_window_set_zoom_level(KorvelWindow* window, KorvelZoomLevel zoom_lev
 
 void korvel_window_scroll_to_file(KorvelWindow* window, KorvelFile* file, bool select, bool use_align,
                                   float row_align, float col_align);
+
+// The application's openers of browser windows, which start-up hands it.
+// A new, unshown window on the screen (the default one when null) with the window role. The toolkit holds
+// it until it is destroyed.
+GtkWidget* korvel_window_new(GdkScreen* screen, const char* role);
+// Shows the folder in a window made by korvel_window_new().
+void korvel_window_show_folder(GtkWidget* window, KorvelFile* directory);

@@ -2,6 +2,8 @@
 
 #include "app/core/model/value_transforms.h"
 #include "app/core/model_fixture.h"
+#include "app/core/operations/application.h"
+#include "app/core/operations/clipboard.h"
 #include "app/window/location/location_button.h"
 #include "base/list.h"
 #include "base/property.h"
@@ -38,7 +40,14 @@ protected:
             requested.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
         });
     }
-    ~LocationButtons() override { gtk_widget_destroy(window); }
+    ~LocationButtons() override
+    {
+        gtk_widget_destroy(window);
+        program.reset();
+    }
+
+    // The program holds it while it runs; it runs the file operations of drops.
+    Ref<KorvelApplication> program = korvel_application_get();
 
     void show_folder(const std::string& path, int width = 900)
     {
@@ -337,10 +346,9 @@ TEST_F(LocationButtonsDrags, ADragRestingOnAButtonOpensItsFolder)
     ASSERT_TRUE(drag);
     EXPECT_TRUE(wait_until([&] { return gdk_drag_context_get_selected_action(drag) == GDK_ACTION_COPY; }));
     release_button();
-    // The drop is refused: nothing carries the file over.
-    EXPECT_TRUE(wait_until([&] { return ended; }));
+    // The folder takes a copy.
+    EXPECT_TRUE(wait_until([&] { return ended && exists(home_path("spring/dragged.txt")); }));
     EXPECT_TRUE(exists(dragged));
-    EXPECT_FALSE(exists(home_path("spring/dragged.txt")));
 }
 
 // The context menu of a button as the user sees it: "label" or "(label)" when insensitive. `keys` close it.
@@ -403,6 +411,36 @@ TEST_F(LocationButtonsMenu, FitsTheFolder)
         context_menu(GTK_WIDGET(buttons().front()), "Escape"),
         ElementsAre("(Open)", "Open in New Window", "(Empty Trash)", "(Paste Into Folder)", "Properties..."));
     ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+}
+
+TEST_F(LocationButtonsMenu, PastesIntoTheButtonsFolderAndOpensItInNewWindows)
+{
+    const std::string deepest = make_folder("paste/inner");
+    const Ref<KorvelFile> copied = file_of(write_file("copied.txt", "c"));
+    const Ref<KorvelClipboardManager> clipboard =
+        korvel_clipboard_manager_get_for_display(gdk_display_get_default());
+    KorvelFile* files[] = {copied.get()};
+    korvel_clipboard_manager_copy_files(clipboard.get(), files);
+    ASSERT_TRUE(wait_until([&] { return korvel_clipboard_manager_get_can_paste(clipboard.get()); }));
+    show_folder(deepest);
+    EXPECT_THAT(context_menu(GTK_WIDGET(button_of(home_path("paste"))), "Down Down Down Down Return"),
+                testing::Contains("Paste Into Folder"));
+    EXPECT_TRUE(wait_until([] { return read_file("paste/copied.txt") == "c"; }));
+
+    static std::vector<std::string> opened;
+    opened.clear();
+    korvel_application_set_openers({
+        .browser_window = [](GdkScreen*, const char*) { return gtk_window_new(GTK_WINDOW_TOPLEVEL); },
+        .show_folder =
+            [](GtkWidget*, KorvelFile* folder) {
+                opened.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
+            },
+    });
+    context_menu(GTK_WIDGET(button_of(home_path("paste"))), "Down Down Return");
+    click(center_of(GTK_WIDGET(button_of(deepest))), 2);
+    EXPECT_TRUE(wait_until([] { return opened.size() == 2; }));
+    EXPECT_THAT(opened, ElementsAre(home_path("paste"), deepest));
+    korvel_application_set_openers({});
 }
 
 } // namespace

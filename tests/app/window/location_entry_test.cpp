@@ -2,6 +2,7 @@
 
 #include "app/core/model/value_transforms.h"
 #include "app/core/model_fixture.h"
+#include "app/core/operations/application.h"
 #include "app/window/location/location_dialog.h"
 #include "app/window/location/path_entry.h"
 #include "base/list.h"
@@ -38,7 +39,14 @@ protected:
         requests = connect_signal(entry, "change-directory",
                                   [this](KorvelFile* folder) { requested.push_back(folder); });
     }
-    ~LocationEntry() override { gtk_widget_destroy(window); }
+    ~LocationEntry() override
+    {
+        gtk_widget_destroy(window);
+        korvel_application_set_openers({});
+        program.reset();
+    }
+
+    Ref<KorvelApplication> program = korvel_application_get();
 
     void show_folder(const std::string& path)
     {
@@ -105,7 +113,13 @@ TEST_F(LocationEntry, EnterGoesToATypedFolderAndResetsAfterAFile)
 {
     show_folder(make_folder("start"));
     make_folder("target");
-    write_file("start/readme.txt");
+    // A type that has no application of its own goes to the Open With dialog.
+    write_file("start/picture.png", "\x89PNG\r\n\x1a\n");
+    static std::vector<std::string> opened_with;
+    opened_with.clear();
+    korvel_application_set_openers({.open_with = [](gpointer, KorvelFile* file, bool) {
+        opened_with.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(file)));
+    }});
 
     ASSERT_TRUE(accept_focus(home_path("target/").c_str()));
     press_keys("Return");
@@ -114,9 +128,10 @@ TEST_F(LocationEntry, EnterGoesToATypedFolderAndResetsAfterAFile)
     EXPECT_EQ(position(), int(text().size()));
 
     requested.clear();
-    ASSERT_TRUE(accept_focus(home_path("start/readme.txt").c_str()));
+    ASSERT_TRUE(accept_focus(home_path("start/picture.png").c_str()));
     press_keys("Return");
     EXPECT_THAT(requested, IsEmpty());
+    EXPECT_THAT(opened_with, ElementsAre(home_path("start/picture.png")));
     EXPECT_EQ(text(), home_path("start/"));
 
     // A text that names nothing is left for the user to mend.

@@ -4,6 +4,7 @@
 #include "app/core/model/shortcuts_model.h"
 #include "app/core/model/value_transforms.h"
 #include "app/core/model_fixture.h"
+#include "app/core/operations/application.h"
 #include "app/core/toolkit.h"
 #include "app/window/side_panes/shortcuts_view.h"
 #include "app/window/side_panes/side_pane.h"
@@ -12,6 +13,7 @@
 #include "base/source.h"
 #include "base/text.h"
 #include "support/display.h"
+#include "support/files.h"
 #include "support/wait.h"
 #include "support/widgets.h"
 #include "vfs/files/volume.h"
@@ -83,7 +85,12 @@ protected:
     {
         if (window)
             gtk_widget_destroy(window);
+        korvel_application_set_openers({});
+        program.reset();
     }
+
+    // The program holds it while it runs; it runs the file operations of drops.
+    Ref<KorvelApplication> program = korvel_application_get();
 
     void show(const std::vector<std::string>& folders)
     {
@@ -316,7 +323,8 @@ TEST_F(ShortcutsPane, FilesDroppedOnTheMiddleOfAFolderRowGoIntoItNotIntoTheBookm
     EXPECT_EQ(gtk_tree_path_get_indices(shown.get())[0], index_of("b"));
     EXPECT_EQ(position, GTK_TREE_VIEW_DROP_INTO_OR_AFTER);
     release_button();
-    ASSERT_TRUE(wait_until([&] { return drags == 1; }));
+    ASSERT_TRUE(wait_until([&] { return drags == 1 && exists("b/x"); }));
+    EXPECT_TRUE(exists("x"));
     EXPECT_THAT(bookmarked(), ElementsAre("a", "b"));
 
     drag(center_of(source), row_point("b", 0.95));
@@ -477,6 +485,42 @@ TEST_F(ShortcutsPane, TheContextMenuOffersWhatTheRowCanDo)
     EXPECT_THAT(labels, ElementsAre("_Open", "Open in New Window", "---", "-_Empty Trash", "---",
                                     "-_Remove Shortcut", "-Re_name Shortcut"));
     korvel_vfs_volume_manager_remove(manager.get(), reinterpret_cast<KorvelVfsVolume*>(volume.get()));
+}
+
+TEST_F(ShortcutsPane, TheMenuEmptiesTheTrashAndOpensAPlaceInANewWindow)
+{
+    write_file(".local/share/Trash/files/old", "o");
+    write_file(".local/share/Trash/info/old.trashinfo",
+               "[Trash Info]\nPath=" + home_path("old") + "\nDeletionDate=2026-01-02T03:04:05\n");
+    static std::vector<std::string> opened;
+    opened.clear();
+    korvel_application_set_openers({
+        .browser_window = [](GdkScreen*, const char*) { return gtk_window_new(GTK_WINDOW_TOPLEVEL); },
+        .show_folder =
+            [](GtkWidget*, KorvelFile* folder) {
+                opened.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
+            },
+    });
+    show({"a"});
+
+    with_menu([](GtkWidget*) { press_keys("Down Down Return"); });
+    click(row_point("a"), 3);
+    EXPECT_TRUE(wait_until([] { return !opened.empty(); }));
+    EXPECT_THAT(opened, ElementsAre(home_path("a")));
+
+    // Emptying asks first.
+    const Source answer = Source::timeout(20, [&] {
+        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+            if (GTK_IS_MESSAGE_DIALOG(toplevel) && gtk_widget_get_mapped(toplevel)) {
+                press_keys("Return");
+                return false;
+            }
+        }
+        return true;
+    });
+    with_menu([](GtkWidget*) { press_keys("Down Down Down Return"); });
+    click(row_point("Trash"), 3);
+    EXPECT_TRUE(wait_until([] { return list_folder(home_path(".local/share/Trash/files")).empty(); }));
 }
 
 TEST_F(ShortcutsPane, RowsFollowTheIconSizePreference)

@@ -18,6 +18,7 @@
 #include "base/weak_ref.h"
 #include "util/folders.h"
 #include "util/resource.h"
+#include "vfs/files/volume.h"
 #include "vfs/install/prefix.h"
 #include "vfs/jobs/launchers.h"
 
@@ -44,6 +45,13 @@ struct KorvelApplication {
         bool daemon = false;
         // Shows the progress dialogs of the jobs that still run when it fires.
         Source show_timer;
+        // The volume manager's new devices, newest last, for the outside program that handles them one at a
+        // time. Only a manager that tells of devices is listened to.
+        Ref<KorvelVfsVolumeManager> volume_manager;
+        std::vector<Connection> device_handlers;
+        std::vector<std::string> pending_devices;
+        Source volman_idle;
+        Source volman_watch;
     } state;
 };
 
@@ -55,6 +63,7 @@ DEFINE_TYPE(KorvelApplication, korvel_application, G_TYPE_OBJECT)
 
 static constexpr const char* accels_file = "Korvel/accels.scm";
 static constexpr guint progress_show_delay_ms = 750;
+static constexpr int volman_priority = 300;
 
 static KorvelApplicationOpeners openers;
 
@@ -191,15 +200,25 @@ GtkWidget* korvel_application_open_window(KorvelApplication* application, Korvel
     return window;
 }
 
-// Another instance of the program, on the screen, for the folder. It reports its own failures.
-static void open_in_new_process(KorvelFile* directory, GdkScreen* screen)
+// Runs a program found in the search path, on the screen.
+static bool spawn_on_screen(GdkScreen* screen, std::span<const std::string> arguments, GSpawnFlags flags,
+                            GPid* pid, GError** error)
 {
-    const std::vector<std::string> arguments{korvel_invocation_name, korvel_file_dup_uri(directory)};
     std::vector<gchar*> argv = borrow_strv(arguments);
     const std::string display = take_string(gdk_screen_make_display_name(screen));
     gchar** environment = g_environ_setenv(g_get_environ(), "DISPLAY", display.c_str(), true);
-    g_spawn_async(nullptr, argv.data(), environment, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, nullptr);
+    const bool started =
+        g_spawn_async(nullptr, argv.data(), environment, GSpawnFlags(flags | G_SPAWN_SEARCH_PATH), nullptr,
+                      nullptr, pid, error);
     g_strfreev(environment);
+    return started;
+}
+
+// Another instance of the program, on the screen, for the folder. It reports its own failures.
+static void open_in_new_process(KorvelFile* directory, GdkScreen* screen)
+{
+    const std::string arguments[] = {korvel_invocation_name, korvel_file_dup_uri(directory)};
+    spawn_on_screen(screen, arguments, GSpawnFlags(0), nullptr, nullptr);
 }
 
 GtkWidget* korvel_application_open_window_or_process(KorvelApplication* application, KorvelFile* directory,
@@ -618,6 +637,83 @@ void korvel_application_restore_files(KorvelApplication* application, gpointer p
         [&](GError** error) { return korvel_vfs_move_files(sources, targets, error); }, std::move(new_files));
 }
 
+// ---- Outside programs for new and ejected devices
+
+static void schedule_volman(KorvelApplication* application);
+
+// Hands the newest device to the volume manager program, once the one before is done with its own.
+static bool run_volman(KorvelApplication* application)
+{
+    auto& state = application->state;
+    if (!korvel_preferences_get_boolean("misc-volume-management")) {
+        state.pending_devices.clear();
+        return false;
+    }
+    if (!state.volman_watch.pending() && !state.pending_devices.empty()) {
+        const std::string device = std::move(state.pending_devices.back());
+        state.pending_devices.pop_back();
+        const std::string arguments[] = {"bravolen-volman", "--device-added", device};
+        GPid pid = 0;
+        if (Error error; spawn_on_screen(gdk_screen_get_default(), arguments, G_SPAWN_DO_NOT_REAP_CHILD, &pid,
+                                         error.out())) {
+            state.volman_watch = Source::child_exit(
+                pid,
+                [application](int) {
+                    // Done with, so that the next device may go.
+                    application->state.volman_watch.detach();
+                    schedule_volman(application);
+                },
+                volman_priority);
+        } else {
+            g_warning("Failed to launch the volume manager (%s), make sure you have the \"bravolen-volman\" "
+                      "package installed.",
+                      error.message());
+        }
+    }
+    return !state.volman_watch.pending() && !state.pending_devices.empty();
+}
+
+static void schedule_volman(KorvelApplication* application)
+{
+    auto& state = application->state;
+    if (!state.pending_devices.empty() && !state.volman_idle.pending() && !state.volman_watch.pending())
+        state.volman_idle = Source::idle([application] { return run_volman(application); }, volman_priority);
+}
+
+static void forget_device(KorvelApplication* application, const char* device)
+{
+    std::erase(application->state.pending_devices, device);
+}
+
+static void device_added(KorvelApplication* application, const char* device)
+{
+    application->state.pending_devices.emplace_back(device);
+    schedule_volman(application);
+}
+
+static void device_ejected(KorvelApplication* application, const char* device)
+{
+    const std::string arguments[] = {"bravolen-mount", "-e", "-h", device};
+    if (Error error;
+        spawn_on_screen(gdk_screen_get_default(), arguments, GSpawnFlags(0), nullptr, error.out()))
+        forget_device(application, device);
+    else
+        korvel_dialogs_show_error(gdk_screen_get_default(), error.get(), _("Failed to execute \"%s\""),
+                                  "bravolen-mount");
+}
+
+static void listen_to_devices(KorvelApplication* application)
+{
+    auto& state = application->state;
+    state.volume_manager = korvel_vfs_volume_manager_get_default();
+    KorvelVfsVolumeManager* manager = state.volume_manager.get();
+    if (!g_signal_lookup("device-added", G_OBJECT_TYPE(manager)))
+        return;
+    state.device_handlers.push_back(connect_signal(manager, "device-added", device_added, application));
+    state.device_handlers.push_back(connect_signal(manager, "device-removed", forget_device, application));
+    state.device_handlers.push_back(connect_signal(manager, "device-eject", device_ejected, application));
+}
+
 // ---- The one application
 
 Ref<KorvelApplication> korvel_application_get()
@@ -631,12 +727,18 @@ static void korvel_application_init(KorvelApplication* application)
 {
     application->state.preferences = korvel_preferences_get();
     load_accels();
+    listen_to_devices(application);
 }
 
 static void korvel_application_finalize(GObject* object)
 {
     auto& state = KORVEL_APPLICATION(object)->state;
     save_accels();
+    state.volman_watch.cancel();
+    state.volman_idle.cancel();
+    state.pending_devices.clear();
+    state.device_handlers.clear();
+    state.volume_manager.reset();
     state.show_timer.cancel();
     // Disconnected first, so that their going does not touch the list.
     std::vector<GtkWindow*> windows;

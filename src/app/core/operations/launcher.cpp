@@ -20,6 +20,7 @@
 #include "vfs/programs/launch.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -191,16 +192,18 @@ static void open_in_new_process(KorvelLauncher* launcher, KorvelFile* directory)
                               nullptr, ignored.out());
 }
 
+// Files that are not folders are passed over, and the question counts the windows that will open.
 static void open_in_new_windows(KorvelLauncher* launcher, std::span<const Ref<KorvelFile>> files)
 {
     const Ref<KorvelLauncher> alive = retain(launcher);
-    if (files.size() > 1 && !confirm_many_windows(launcher, int(files.size())))
+    std::vector<Ref<KorvelFile>> directories;
+    std::ranges::copy_if(files, std::back_inserter(directories),
+                         [](const Ref<KorvelFile>& file) { return korvel_file_is_directory(file.get()); });
+    if (directories.size() > 1 && !confirm_many_windows(launcher, int(directories.size())))
         return;
     const bool in_new_process = korvel_preferences_get_boolean("in-new-process");
     const Ref<KorvelApplication> application = korvel_application_get();
-    for (const Ref<KorvelFile>& file : files) {
-        if (!korvel_file_is_directory(file.get()))
-            continue;
+    for (const Ref<KorvelFile>& file : directories) {
         if (in_new_process)
             open_in_new_process(launcher, file.get());
         else
@@ -469,7 +472,8 @@ static void merge_action(KorvelLauncher* launcher, const char* placeholder, GtkA
 
 static void merge_separator(KorvelLauncher* launcher, const char* placeholder)
 {
-    const std::string name = strprintf("korvel-launcher-separator%s", placeholder);
+    // Named after the placeholder, whose path holds slashes that a name may not.
+    const std::string name = "korvel-launcher-separator-" + path_basename(placeholder);
     merge_item(launcher, placeholder, name.c_str(), GTK_UI_MANAGER_SEPARATOR);
 }
 
@@ -485,7 +489,8 @@ static void set_tooltip(GtkAction* action, const std::string& tooltip)
 
 namespace {
 
-// What the items depend on, from one pass over the selection that reads only what the files' records say.
+// What the items depend on. The records tell a file's type, except for links and unknown entries, so a large
+// selection costs no system call per file here.
 struct SelectionKind {
     int count = 0;
     int directories = 0;

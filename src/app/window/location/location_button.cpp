@@ -1,8 +1,10 @@
 #include "app/window/location/location_button.h"
 
+#include "app/core/operations/application.h"
 #include "app/core/toolkit.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/uri_list.h"
+#include "app/window/place_actions.h"
 #include "base/property.h"
 #include "base/signal.h"
 #include "base/source.h"
@@ -208,8 +210,12 @@ static gboolean button_pressed(KorvelLocationButton* button, GdkEventButton* eve
 
 static gboolean button_released(KorvelLocationButton* button, GdkEventButton* event)
 {
-    if (event->button == 2)
-        gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(button->state.toggle), FALSE);
+    if (event->button != 2)
+        return FALSE;
+    gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(button->state.toggle), FALSE);
+    if (button->state.file)
+        korvel_application_open_window(korvel_application_get().get(), button->state.file.get(),
+                                       gtk_widget_get_screen(GTK_WIDGET(button)));
     return FALSE;
 }
 
@@ -295,9 +301,19 @@ static void drag_data_received(KorvelLocationButton* button, GdkDragContext* con
     if (!state.drop_occurred)
         return;
     state.drop_occurred = false;
-    // Carrying the files over belongs to the drop actions, which this program does not have yet: the drag
-    // is refused rather than reported done.
-    gtk_drag_finish(context, FALSE, FALSE, time);
+
+    // The menu that asks runs a loop of its own, in which the button may go.
+    const Ref<KorvelLocationButton> alive = retain(button);
+    const Ref<KorvelFile> folder = state.file;
+    const KorvelVfsPathList dropped = state.dropped;
+    GdkDragAction action = GdkDragAction(0);
+    const GdkDragAction actions =
+        folder ? korvel_file_accepts_drop(folder.get(), dropped, context, &action) : GdkDragAction(0);
+    const bool done =
+        (actions & (GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK)) &&
+        korvel_place_drop_into(GTK_WIDGET(button), folder.get(), dropped, context, action, time);
+    // The files are carried over by us; the source deletes nothing.
+    gtk_drag_finish(context, done, FALSE, time);
     drag_leave(button);
 }
 

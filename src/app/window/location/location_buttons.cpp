@@ -1,6 +1,9 @@
 #include "app/window/location/location_buttons.h"
 
+#include "app/core/operations/application.h"
+#include "app/core/operations/clipboard.h"
 #include "app/core/toolkit.h"
+#include "app/dialogs/properties/properties_dialog.h"
 #include "app/window/location/location_button.h"
 #include "base/embedded.h"
 #include "base/error.h"
@@ -32,6 +35,8 @@ struct KorvelLocationButtons {
         // Where the layout starts; none for the deepest button.
         KorvelLocationButton* first_scrolled = nullptr;
         Source slider_repeat;
+        // Held, so that it knows whether there is something to paste when the menu asks.
+        Ref<KorvelClipboardManager> clipboard;
     } state;
 };
 
@@ -83,20 +88,26 @@ bool is_rtl(gpointer widget)
 
 static void down_folder(GtkAction* action, KorvelLocationButtons* bar);
 static void open_folder(GtkAction* action, KorvelLocationButtons* bar);
+static void open_in_new_window(GtkAction* action, KorvelLocationButtons* bar);
+static void empty_trash(GtkAction* action, KorvelLocationButtons* bar);
+static void paste_into_folder(GtkAction* action, KorvelLocationButtons* bar);
+static void show_properties(GtkAction* action, KorvelLocationButtons* bar);
 
-// The handlers of "Open in New Window", "Create Folder...", "Empty Trash", "Paste Into Folder" and
-// "Properties..." belong to the application object, the clipboard and the dialogs, which are not here yet.
+// "Create Folder..." needs the create dialog, which is not here yet.
 static const GtkActionEntry action_entries[] = {
     {"location-buttons-down-folder", nullptr, N_("Down Folder"), "<alt>Down", nullptr,
      G_CALLBACK(down_folder)},
     {"location-buttons-context-menu", nullptr, N_("Context Menu"), "", nullptr, nullptr},
     {"location-buttons-open", GTK_STOCK_OPEN, N_("_Open"), "", nullptr, G_CALLBACK(open_folder)},
-    {"location-buttons-open-in-new-window", nullptr, N_("Open in New Window"), "", nullptr, nullptr},
+    {"location-buttons-open-in-new-window", nullptr, N_("Open in New Window"), "", nullptr,
+     G_CALLBACK(open_in_new_window)},
     {"location-buttons-create-folder", nullptr, N_("Create _Folder..."), "", nullptr, nullptr},
     {"location-buttons-empty-trash", nullptr, N_("_Empty Trash"), "",
-     N_("Delete all files and folders in the Trash"), nullptr},
-    {"location-buttons-paste-into-folder", GTK_STOCK_PASTE, N_("Paste Into Folder"), "", nullptr, nullptr},
-    {"location-buttons-properties", GTK_STOCK_PROPERTIES, N_("_Properties..."), "", nullptr, nullptr},
+     N_("Delete all files and folders in the Trash"), G_CALLBACK(empty_trash)},
+    {"location-buttons-paste-into-folder", GTK_STOCK_PASTE, N_("Paste Into Folder"), "", nullptr,
+     G_CALLBACK(paste_into_folder)},
+    {"location-buttons-properties", GTK_STOCK_PROPERTIES, N_("_Properties..."), "", nullptr,
+     G_CALLBACK(show_properties)},
 };
 
 // ---- The buttons
@@ -273,6 +284,40 @@ static void open_folder(GtkAction* action, KorvelLocationButtons* bar)
         korvel_navigator_change_directory(KORVEL_NAVIGATOR(bar), folder);
 }
 
+static void open_in_new_window(GtkAction* action, KorvelLocationButtons* bar)
+{
+    if (KorvelFile* folder = action_folder(action))
+        korvel_application_open_window(korvel_application_get().get(), folder,
+                                       gtk_widget_get_screen(GTK_WIDGET(bar)));
+}
+
+static void empty_trash(GtkAction*, KorvelLocationButtons* bar)
+{
+    korvel_application_empty_trash(korvel_application_get().get(), bar);
+}
+
+static void paste_into_folder(GtkAction* action, KorvelLocationButtons* bar)
+{
+    KorvelFile* folder = action_folder(action);
+    if (!folder)
+        return;
+    korvel_clipboard_manager_paste_files(bar->state.clipboard.get(), korvel_file_get_path(folder),
+                                         GTK_WIDGET(bar), {}, false);
+}
+
+static void show_properties(GtkAction* action, KorvelLocationButtons* bar)
+{
+    KorvelFile* folder = action_folder(action);
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(bar));
+    if (!folder || !gtk_widget_is_toplevel(toplevel) || !GTK_IS_WINDOW(toplevel))
+        return;
+    GtkWidget* dialog = korvel_properties_dialog_new();
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    korvel_properties_dialog_set_file(KORVEL_PROPERTIES_DIALOG(dialog), folder);
+    gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(toplevel));
+    gtk_widget_show(dialog);
+}
+
 struct ContextAction {
     const char* name;
     const char* tooltip;
@@ -297,8 +342,7 @@ static void button_context_menu(KorvelLocationButtons* bar, GdkEventButton* even
     KorvelVfsPath* path = korvel_file_get_path(folder.get());
     const bool in_trash = korvel_vfs_path_get_scheme(path) == KORVEL_VFS_PATH_SCHEME_TRASH;
     const bool trash_root = in_trash && !korvel_vfs_path_get_parent(path);
-    // The clipboard decides whether Paste can work; until it is here, there is nothing to paste.
-    const bool can_paste = false;
+    const bool can_paste = korvel_clipboard_manager_get_can_paste(state.clipboard.get());
     const ContextAction actions[] = {
         {"location-buttons-open", N_("Open \"%s\" in this window"), folder != state.current_directory, true},
         {"location-buttons-open-in-new-window", N_("Open \"%s\" in a new window"), true, true},
@@ -680,6 +724,7 @@ static void korvel_location_buttons_init(KorvelLocationButtons* bar)
     gtk_action_group_add_actions(state.action_group.get(), action_entries, G_N_ELEMENTS(action_entries), bar);
     state.up_slider = new_slider(bar, GTK_ARROW_LEFT);
     state.down_slider = new_slider(bar, GTK_ARROW_RIGHT);
+    state.clipboard = korvel_clipboard_manager_get_for_display(gtk_widget_get_display(GTK_WIDGET(bar)));
 }
 
 GtkWidget* korvel_location_buttons_new()

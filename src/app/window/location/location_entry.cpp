@@ -2,9 +2,13 @@
 
 #include "app/core/icons/icon_factory.h"
 #include "app/core/model/shortcuts_model.h"
+#include "app/core/operations/file_launch.h"
+#include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_entry.h"
+#include "base/error.h"
+#include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
 #include "extensions/file_info.h"
@@ -136,6 +140,11 @@ static void activated(KorvelLocationEntry* entry)
         gtk_editable_set_position(GTK_EDITABLE(path_entry), -1);
         return;
     }
+    // The error dialog runs a loop of its own, in which the entry may go.
+    const Ref<KorvelLocationEntry> alive = retain(entry);
+    if (Error error; !korvel_file_launch(file.get(), path_entry, error.out()))
+        korvel_dialogs_show_error(path_entry, error.get(), _("Failed to launch \"%s\""),
+                                  korvel_file_get_display_name(file.get()));
     if (entry->state.current_directory)
         korvel_path_entry_set_current_file(path_entry, entry->state.current_directory.get());
 }

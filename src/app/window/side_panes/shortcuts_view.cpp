@@ -2,6 +2,7 @@
 
 #include "app/core/model/preferences.h"
 #include "app/core/model/shortcuts_model.h"
+#include "app/core/operations/application.h"
 #include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/window/place_actions.h"
@@ -177,14 +178,20 @@ static void open_selected(KorvelShortcutsView* view)
         g_signal_emit(view, signals[SHORTCUT_ACTIVATED], 0, file.get());
 }
 
-// Mounts as opening does; the window itself is the application's to open.
 static void open_selected_in_new_window(KorvelShortcutsView* view)
 {
     GtkTreeIter iter;
     if (!selected_row(view, &iter))
         return;
     const Ref<KorvelShortcutsView> alive = retain(view);
-    place_of(view, row_at(model_of(view), &iter));
+    if (const Ref<KorvelFile> file = place_of(view, row_at(model_of(view), &iter)))
+        korvel_application_open_window_or_process(korvel_application_get().get(), file.get(),
+                                                  gtk_widget_get_screen(GTK_WIDGET(view)));
+}
+
+static void empty_trash(KorvelShortcutsView* view)
+{
+    korvel_application_empty_trash(korvel_application_get().get(), view);
 }
 
 // ---- The context menu
@@ -320,9 +327,9 @@ static GtkWidget* context_menu(KorvelShortcutsView* view, GtkTreePath* path)
     if (row.volume)
         append_volume_items(view, menu, row.volume.get());
     if (row.file && is_trash_root(row.file.get())) {
-        // Emptying the trash is the application's operation.
         GtkWidget* empty = append_item(menu, _("_Empty Trash"));
         gtk_widget_set_sensitive(empty, korvel_file_get_info(row.file.get())->size > 0);
+        connect_object(empty, "activate", empty_trash, view);
         append_separator(menu);
     }
     if (row.file && !is_trash(row.file.get()))
@@ -622,10 +629,14 @@ static void drag_data_received(GtkWidget* widget, GdkDragContext* context, int x
     state.drop_occurred = false;
     const Ref<KorvelShortcutsView> alive = retain(view);
     const Drop drop = file_drop(view, context, x, y);
-    // Files going into a folder are the drop operations' to copy, move or link; the bookmarks are ours.
-    const bool success = drop.action && !drop.folder;
-    if (success)
+    bool success = false;
+    if (drop.folder)
+        success =
+            korvel_place_drop_into(widget, drop.folder.get(), state.drop_paths, context, drop.action, time);
+    else if (drop.action) {
         add_bookmarks(view, drop.index);
+        success = true;
+    }
     gtk_tree_view_set_drag_dest_row(GTK_TREE_VIEW(view), nullptr, GTK_TREE_VIEW_DROP_BEFORE);
     reset_drop(view);
     gtk_drag_finish(context, success, FALSE, time);

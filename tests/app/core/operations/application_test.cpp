@@ -240,6 +240,44 @@ TEST_F(Application, OperationsLandOnDisk)
     EXPECT_FALSE(exists("two"));
 }
 
+TEST_F(Application, AJobsDialogNamesItsWorkAndWaitsBeforeItShows)
+{
+    write_file("old", "o");
+    write_file("kept", "k");
+    const auto progress_dialogs = [] {
+        std::vector<GtkWindow*> dialogs;
+        for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels())) {
+            if (KORVEL_IS_PROGRESS_DIALOG(window))
+                dialogs.push_back(window);
+        }
+        return dialogs;
+    };
+    const struct {
+        std::string folder;
+        const char* title;
+        const char* icon_name;
+    } cases[] = {
+        {"trash:///", "Moving files into the trash...", "gnome-fs-trash-full"},
+        {make_folder("elsewhere"), "Moving files...", "stock_folder-move"},
+    };
+    const char* moved[] = {"old", "kept"};
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const auto& [folder, title, icon_name] = cases[index];
+        finish([&] {
+            korvel_application_move_into(application.get(), parent_window(),
+                                         paths_of({home_path(moved[index])}), path_of(folder).get(), {});
+            const std::vector<GtkWindow*> dialogs = progress_dialogs();
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(gtk_window_get_title(dialogs[0]), std::string(title));
+            EXPECT_EQ(gtk_window_get_icon_name(dialogs[0]), std::string(icon_name));
+            EXPECT_EQ(gtk_window_get_transient_for(dialogs[0]), GTK_WINDOW(parent_window()));
+            EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(dialogs[0])));
+        });
+    }
+    EXPECT_EQ(read_file(trash("files/old")), "o");
+    EXPECT_EQ(read_file("elsewhere/kept"), "k");
+}
+
 TEST_F(Application, APlainDeleteTrashesAndOnlyYesDeletesForGood)
 {
     write_file("plain", "p");

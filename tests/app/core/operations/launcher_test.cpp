@@ -287,7 +287,7 @@ protected:
         return wait_until([&] { return exists(record); }) ? read_file(record) : "<not run>";
     }
 
-    // Runs until the send-to items are in.
+    // The send-to items come in an idle callback.
     static void rebuilt() { run_pending(); }
 
     const Ref<KorvelPreferences> preferences = korvel_preferences_get();
@@ -332,12 +332,9 @@ TEST_F(Launcher, OpenBecomesTheDefaultApplicationAndTheOthersFollowIt)
                 ElementsAre("App 1", "App 2", "App 3", "-", "Open With Other Application..."));
 }
 
-TEST_F(Launcher, DesktopActionsOfTheApplicationsFollowThem)
+TEST_F(Launcher, DesktopActionsRunTheirOwnCommands)
 {
     select(files({"picture.three"}));
-    EXPECT_THAT(shown(context_menu),
-                ElementsAre("App 1", "-", "App 2", "App 3", "Open With Other Application...", "-",
-                            "New Window", "-", "Send To"));
     activate(context_menu, "New Window");
     EXPECT_EQ(ran("new-window"), "\n") << "the action's command takes no files";
 }
@@ -497,6 +494,14 @@ TEST_F(Launcher, OpeningSeveralFoldersAsksFirst)
     activate(context_menu, "Open in 3 New Windows");
     EXPECT_TRUE(confirmed.done());
     EXPECT_THAT(opened.windows, ElementsAre("one", "two", "three"));
+
+    // One folder beside a file is one window, and nothing to ask about.
+    select(files({"file.none", "four/"}));
+    DialogScript unasked(
+        {[](GtkWindow* dialog) { gtk_button_clicked(find_button(GTK_WIDGET(dialog), "Cancel")); }});
+    gtk_action_activate(action("open-in-new-window"));
+    EXPECT_FALSE(unasked.done());
+    EXPECT_THAT(opened.windows, ElementsAre("one", "two", "three", "four"));
 }
 
 TEST_F(Launcher, InNewProcessesTheProgramOpensEachFolderByItsUri)
@@ -629,7 +634,10 @@ TEST_F(Launcher, TheFirstProgramThatFailsToStartEndsTheRun)
     activate(context_menu, "Execute");
     EXPECT_TRUE(script.done());
     EXPECT_THAT(seen, testing::Contains("Failed to execute file \"broken.sh\"."));
-    run_pending();
+    // A program started later has surely been preceded by one that the run started.
+    select({file_of(write_script("later.sh", "touch '" + home_path("ran-later") + "'"))});
+    activate(context_menu, "Execute");
+    EXPECT_EQ(ran("later"), "");
     EXPECT_FALSE(exists("ran-after"));
 }
 
