@@ -135,6 +135,9 @@ void korvel_standard_view_selection_changed(KorvelStandardView* view)
         state.selection_dirty = true;
         return;
     }
+    state.selection_dirty = false;
+    state.selection_idle.cancel();
+    state.selected_deleted = 0;
     state.new_files_token.reset();
     state.selected_files.clear();
     for (const TreePath& path : selected_paths(view))
@@ -292,11 +295,21 @@ static void num_files_changed(KorvelStandardView* view)
 
 // When the only selected row goes, the one before it takes its place; the first row's successor takes the
 // place of the first.
+//
+// The child announces each selected row that goes, and reading the whole selection each time would make
+// removing many selected files quadratic: it is read once the rows have gone.
 static void row_deleting(KorvelStandardView* view, GtkTreePath* path)
 {
     auto& state = view->state;
-    if (state.selected_files.size() != 1 || !child_shows_model(view) ||
+    if (state.selected_files.empty() || !child_shows_model(view) ||
         !klass_of(view)->path_is_selected(view, path))
+        return;
+    state.deleting_selected = true;
+    ++state.selection_frozen;
+    const std::size_t remaining =
+        state.selected_files.size() - std::min(state.selected_deleted, state.selected_files.size());
+    ++state.selected_deleted;
+    if (remaining != 1)
         return;
     const int index = gtk_tree_path_get_indices(path)[0];
     state.select_after_deletion.reset(gtk_tree_path_new_from_indices(std::max(index - 1, 0), -1));
@@ -304,9 +317,14 @@ static void row_deleting(KorvelStandardView* view, GtkTreePath* path)
 
 static void row_deleted(KorvelStandardView* view)
 {
-    const TreePath path = std::move(view->state.select_after_deletion);
+    auto& state = view->state;
+    if (std::exchange(state.deleting_selected, false) && --state.selection_frozen == 0 &&
+        state.selection_dirty && !state.selection_idle.pending())
+        state.selection_idle =
+            Source::idle_once([view] { korvel_standard_view_selection_changed(view); }, G_PRIORITY_HIGH_IDLE);
+    const TreePath path = std::move(state.select_after_deletion);
     GtkTreeIter iter;
-    if (path && gtk_tree_model_get_iter(GTK_TREE_MODEL(view->state.model.get()), &iter, path.get()))
+    if (path && gtk_tree_model_get_iter(GTK_TREE_MODEL(state.model.get()), &iter, path.get()))
         klass_of(view)->select_path(view, path.get());
 }
 
@@ -645,6 +663,7 @@ static void dispose(GObject* object)
 {
     KorvelStandardView* view = KORVEL_STANDARD_VIEW(object);
     view->state.disposed = true;
+    view->state.selection_idle.cancel();
     unbind_loading(view);
     korvel_standard_view_dispose_actions(view);
     korvel_standard_view_dispose_dnd(view);

@@ -80,6 +80,11 @@ struct KorvelStandardView {
         // While the view selects many rows at once, the selection is read once at the end.
         int selection_frozen = 0;
         bool selection_dirty = false;
+        // While selected rows are removed, how many have gone since the selection was read, and the read
+        // that follows them.
+        bool deleting_selected = false;
+        std::size_t selected_deleted = 0;
+        Source selection_idle;
 
         // The actions and menus. The clipboard is the display's, held while realized.
         guint merge_id = 0;
