@@ -189,6 +189,29 @@ TEST_F(ViewFiles, CopiedFilesArePastedAsCopiesOrAsLinks)
     EXPECT_TRUE(wait_until([] { return read_file("second/b.txt") == "bravo"; }));
     EXPECT_FALSE(std::filesystem::is_symlink(home_path("second/b.txt")));
     EXPECT_EQ(read_file("work/b.txt"), "bravo");
+
+    // Into a folder of the view, as the file menu offers it.
+    make_folder("second/inner");
+    ASSERT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(view->state.model.get()) == 2; }));
+    select({"inner"});
+    ASSERT_TRUE(gtk_action_is_visible(action("paste-into-folder")));
+    gtk_action_activate(action("paste-into-folder"));
+    EXPECT_TRUE(wait_until([] { return read_file("second/inner/b.txt") == "bravo"; }));
+}
+
+TEST_F(ViewFiles, BookmarkingAddsTheSelectedFoldersAtTheEnd)
+{
+    write_file(".gtk-bookmarks", "file://" + home_path("work") + "\n");
+    make_folder("work/one");
+    make_folder("work/two");
+    ASSERT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(view->state.model.get()) == 4; }));
+    select({"one", "two"});
+    gtk_action_activate(action("add-folder-bookmark"));
+    EXPECT_TRUE(wait_until([] {
+        return read_file(".gtk-bookmarks") == "file://" + home_path("work") + "\nfile://" +
+                                                  home_path("work/one") + "\nfile://" +
+                                                  home_path("work/two") + "\n";
+    })) << read_file(".gtk-bookmarks");
 }
 
 } // namespace
