@@ -17,6 +17,27 @@ protected:
 
 } // namespace
 
+TEST_F(CommandLine, EachNamedFolderOpensInAWindowAndTheLastToCloseEndsTheProgram)
+{
+    make_folder("work/sub");
+    make_folder("other");
+    {
+        Program program({}, home_path("work"));
+        ScreenWindow::find("work - File Manager").close();
+        EXPECT_EQ(program.wait(), 0);
+    }
+    Program program({"sub", "file://" + home_path("other")}, home_path("work"));
+    const ScreenWindow sub = ScreenWindow::find("sub - File Manager");
+    const ScreenWindow other = ScreenWindow::find("other - File Manager");
+    sub.close();
+    EXPECT_TRUE(wait_until([] { return !ScreenWindow::is_shown("sub - File Manager"); }));
+    EXPECT_TRUE(program.running());
+    other.close();
+    EXPECT_EQ(program.wait(), 0);
+    // The keyboard accelerators are kept for the next start.
+    EXPECT_THAT(read_file(".config/Korvel/accels.scm"), HasSubstr("(gtk_accel_path"));
+}
+
 TEST_F(CommandLine, SettingsOpensOnlyThePreferencesAndEndsWithThem)
 {
     write_file("work/a.txt");

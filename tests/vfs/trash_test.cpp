@@ -141,6 +141,18 @@ TEST_F(Trash, DeletingATrashedFolderTakesItsRecordLast)
     EXPECT_THAT(errors, IsEmpty());
 }
 
+TEST_F(Trash, DeletingTheTrashRootEmptiesTheTrash)
+{
+    write_file("folder/inside", "x");
+    write_file("file", "y");
+    throw_away("folder");
+    throw_away("file");
+    ASSERT_TRUE(run(korvel_vfs_unlink_file(korvel_vfs_path_get_for_trash().get(), nullptr)));
+    EXPECT_THAT(list_folder(trash("files")), IsEmpty());
+    EXPECT_THAT(list_folder(trash("info")), IsEmpty());
+    EXPECT_THAT(errors, IsEmpty());
+}
+
 TEST_F(Trash, NamesThatNoItemCanHaveAreInvalid)
 {
     for (const char* uri :

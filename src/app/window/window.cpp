@@ -167,12 +167,19 @@ static void menu_item_deselected(KorvelWindow* window)
         gtk_statusbar_pop(GTK_STATUSBAR(window->state.statusbar), tooltip_context(window));
 }
 
+// The bookmark items' context menu.
+static gboolean menu_item_released(KorvelWindow* window, GdkEventButton* event, GtkWidget* item)
+{
+    return window->state.bookmarks && window->state.bookmarks->button_released(item, event);
+}
+
 static void proxy_connected(KorvelWindow* window, GtkAction*, GtkWidget* proxy)
 {
     if (!GTK_IS_MENU_ITEM(proxy))
         return;
     connect_object(proxy, "select", menu_item_selected, window);
     connect_object(proxy, "deselect", menu_item_deselected, window);
+    connect_object(proxy, "button-release-event", menu_item_released, window);
 }
 
 static void proxy_disconnected(KorvelWindow* window, GtkAction*, GtkWidget* proxy)
@@ -182,6 +189,7 @@ static void proxy_disconnected(KorvelWindow* window, GtkAction*, GtkWidget* prox
     korvel_signal_handlers_disconnect_by_func(proxy, reinterpret_cast<gpointer>(menu_item_selected), window);
     korvel_signal_handlers_disconnect_by_func(proxy, reinterpret_cast<gpointer>(menu_item_deselected),
                                               window);
+    korvel_signal_handlers_disconnect_by_func(proxy, reinterpret_cast<gpointer>(menu_item_released), window);
 }
 
 // ---- The extensions' preference items
@@ -312,7 +320,12 @@ static void korvel_window_init(KorvelWindow* window)
     create_history(window);
     korvel_window_add_view_actions(window);
     create_ui_manager(window);
+    korvel_window_init_places(window);
     create_launcher(window);
+    if (state.desktop)
+        korvel_window_setup_desktop(window);
+    else
+        korvel_window_restore_geometry(window, nullptr);
     create_layout(window);
     if (!state.desktop)
         set_part_toggles(window);
@@ -332,6 +345,12 @@ static void realize(GtkWidget* widget)
     state.clipboard_changed = connect_signal(state.clipboard.get(), "changed", gtk_widget_queue_draw, widget);
 }
 
+static gboolean configure_event(GtkWidget* widget, GdkEventConfigure* event)
+{
+    korvel_window_size_reported(KORVEL_WINDOW(widget), event);
+    return GTK_WIDGET_CLASS(parent_class<KorvelWindow>)->configure_event(widget, event);
+}
+
 static void unrealize(GtkWidget* widget)
 {
     KorvelWindow::State& state = KORVEL_WINDOW(widget)->state;
@@ -348,6 +367,9 @@ static void dispose(GObject* object)
     KorvelWindow::State& state = window->state;
     state.disposed = true;
     state.custom_preferences_idle.cancel();
+    state.geometry_timer.cancel();
+    state.volume_pre_unmount.disconnect();
+    state.bookmarks.reset();
     if (state.custom_preferences_merge_id != 0) {
         gtk_ui_manager_remove_ui(state.ui_manager.get(), std::exchange(state.custom_preferences_merge_id, 0));
         gtk_ui_manager_ensure_update(state.ui_manager.get());
@@ -373,6 +395,7 @@ static void korvel_window_class_init(KorvelWindowClass* klass)
     G_OBJECT_CLASS(klass)->finalize = finalize;
     GTK_WIDGET_CLASS(klass)->realize = realize;
     GTK_WIDGET_CLASS(klass)->unrealize = unrealize;
+    GTK_WIDGET_CLASS(klass)->configure_event = configure_event;
     korvel_window_register_view_types();
 
     install_properties<KorvelWindow>(

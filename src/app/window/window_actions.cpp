@@ -154,8 +154,6 @@ void view_flag_toggled(GtkAction* action, KorvelWindow* window)
 
 // ---- The tables. An accelerator of null is the stock item's; "" is none.
 
-// The folder settings, the home and standard folders and the bookmarks are handled with the navigation
-// menu's contents.
 const GtkActionEntry plain_actions[] = {
     {"file-menu", nullptr, N_("_File"), nullptr, nullptr, nullptr},
     {"open-new-window", nullptr, N_("Open New _Window"), "<control>N",
@@ -173,9 +171,10 @@ const GtkActionEntry plain_actions[] = {
     {"reload", GTK_STOCK_REFRESH, N_("_Reload"), "<control>R", N_("Reload the current folder"),
      G_CALLBACK(reload)},
     {"save-folder-settings", GTK_STOCK_SAVE, N_("_Save folder settings"), "",
-     N_("Save view mode settings bound to this folder URI"), nullptr},
+     N_("Save view mode settings bound to this folder URI"), G_CALLBACK(korvel_window_save_folder_settings)},
     {"save-folder-settings-recursively", GTK_STOCK_SAVE, N_("Save folder settings recursively"), "",
-     N_("Save view mode settings bound to this folder URI and all sub-URIs"), nullptr},
+     N_("Save view mode settings bound to this folder URI and all sub-URIs"),
+     G_CALLBACK(korvel_window_save_folder_settings_recursively)},
     {"view-location-selector-menu", nullptr, N_("_Location Selector"), nullptr, nullptr, nullptr},
     {"view-side-pane-menu", nullptr, N_("_Side Pane"), nullptr, nullptr, nullptr},
     {"zoom-in", GTK_STOCK_ZOOM_IN, N_("Zoom I_n"), "<control>plus", N_("Show the contents in more detail"),
@@ -189,22 +188,28 @@ const GtkActionEntry plain_actions[] = {
      G_CALLBACK(open_parent)},
     {"open-parent-in-same-window", GTK_STOCK_GO_UP, N_("Open _parent in same window"), nullptr, nullptr,
      G_CALLBACK(open_parent_in_same_window)},
-    {"open-home", "korvel-home", N_("_Home"), "<alt>Home", N_("Go to the home folder"), nullptr},
-    {"open-desktop", "korvel-desktop", N_("Desktop"), nullptr, N_("Go to the desktop folder"), nullptr},
+    {"open-home", "korvel-home", N_("_Home"), "<alt>Home", N_("Go to the home folder"),
+     G_CALLBACK(korvel_window_open_home)},
+    {"open-desktop", "korvel-desktop", N_("Desktop"), nullptr, N_("Go to the desktop folder"),
+     G_CALLBACK(korvel_window_open_special_folder)},
     {"open-documents", "korvel-documents", N_("Documents"), nullptr, N_("Go to the documents folder"),
-     nullptr},
+     G_CALLBACK(korvel_window_open_special_folder)},
     {"open-downloads", "korvel-downloads", N_("Download"), nullptr, N_("Go to the downloads folder"),
-     nullptr},
-    {"open-music", "korvel-music", N_("Music"), nullptr, N_("Go to the music folder"), nullptr},
-    {"open-pictures", "korvel-pictures", N_("Pictures"), nullptr, N_("Go to the pictures folder"), nullptr},
-    {"open-videos", "korvel-videos", N_("Videos"), nullptr, N_("Go to the videos folder"), nullptr},
-    {"open-public", "korvel-public", N_("Public"), nullptr, N_("Go to the public folder"), nullptr},
+     G_CALLBACK(korvel_window_open_special_folder)},
+    {"open-music", "korvel-music", N_("Music"), nullptr, N_("Go to the music folder"),
+     G_CALLBACK(korvel_window_open_special_folder)},
+    {"open-pictures", "korvel-pictures", N_("Pictures"), nullptr, N_("Go to the pictures folder"),
+     G_CALLBACK(korvel_window_open_special_folder)},
+    {"open-videos", "korvel-videos", N_("Videos"), nullptr, N_("Go to the videos folder"),
+     G_CALLBACK(korvel_window_open_special_folder)},
+    {"open-public", "korvel-public", N_("Public"), nullptr, N_("Go to the public folder"),
+     G_CALLBACK(korvel_window_open_special_folder)},
     {"open-templates", "korvel-templates", N_("T_emplates"), nullptr, N_("Go to the templates folder"),
-     nullptr},
+     G_CALLBACK(korvel_window_open_special_folder)},
     {"open-location", nullptr, N_("_Open Location..."), "<control>L", N_("Specify a location to open"),
      G_CALLBACK(open_location)},
     {"add-bookmark", GTK_STOCK_ADD, N_("A_dd bookmark"), "<control>D",
-     N_("Add current directory to bookmarks"), nullptr},
+     N_("Add current directory to bookmarks"), G_CALLBACK(korvel_window_add_bookmark)},
     {"bookmark-context-menu", nullptr, N_("Bookmark Context Menu"), nullptr, nullptr, nullptr},
     {"remove-this-bookmark", GTK_STOCK_REMOVE, N_("_Remove this bookmark"), "",
      N_("Remove the selected bookmark"), nullptr},
@@ -299,6 +304,7 @@ void korvel_window_add_view_actions(KorvelWindow* window)
 {
     GtkActionGroup* group = window->state.action_group.get();
     const Ref<GtkAction> trash = korvel_trash_action_new();
+    g_signal_connect(trash.get(), "activate", G_CALLBACK(korvel_window_open_trash), window);
     gtk_action_group_add_action(group, trash.get());
     // No member is active until the first folder picks the view.
     gtk_action_group_add_radio_actions(group, view_actions, G_N_ELEMENTS(view_actions), -1, nullptr, nullptr);

@@ -8,12 +8,14 @@
 #include "app/core/operations/clipboard.h"
 #include "app/core/operations/launcher.h"
 #include "app/window/history.h"
+#include "app/window/navigation_menu.h"
 #include "app/window/window.h"
 #include "base/signal.h"
 #include "base/source.h"
 #include "extensions/provider_factory.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,11 @@ struct KorvelWindow {
         KorvelZoomLevel zoom_level = KORVEL_ZOOM_LEVEL_NORMAL;
 
         Source custom_preferences_idle;
+        // Stores the window's size a while after it last changed.
+        Source geometry_timer;
+        std::unique_ptr<KorvelBookmarkMenu> bookmarks;
+        Ref<KorvelVfsVolumeManager> volume_manager;
+        Connection volume_pre_unmount;
         // The first file that was visible in each folder that the window has left.
         std::unordered_map<Ref<KorvelFile>, Ref<KorvelFile>> scroll_positions;
         // The pane that the toggle-sidepane key brings back; 0 until it is first used.
@@ -113,6 +120,16 @@ std::optional<guint> korvel_window_toggled_view_flags(guint flags, guint bit, bo
 // -1 for a toolbar without a selector, -2 for no toolbar.
 int korvel_window_toolbar_slot(bool show_toolbar, const std::array<bool, KORVEL_WINDOW_N_SELECTORS>& enabled);
 
+// Where and how large a window stands, as a folder's settings keep it: "XxY,WIDTHxHEIGHT". Unknown parts
+// are -1.
+struct KorvelWindowGeometry {
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+};
+std::optional<KorvelWindowGeometry> korvel_window_parse_geometry(std::string_view text);
+
 // ---- Between the window's files
 
 // The actions and their key-binding signals: first the plain and toggle actions, later the trash action and
@@ -144,5 +161,18 @@ const char* korvel_window_selector_preference(int slot);
 const char* korvel_window_selector_toggle(int slot);
 // Binds the view's selection and status text to the parts that follow them.
 void korvel_window_bind_view_to_parts(KorvelWindow* window, GtkWidget* view);
+// Places and settings: the "Go" menu's contents, the folder's saved settings, the size, the desktop.
+void korvel_window_init_places(KorvelWindow* window);
+void korvel_window_setup_desktop(KorvelWindow* window);
+// The folder's saved size and position, else the last size of any window.
+void korvel_window_restore_geometry(KorvelWindow* window, KorvelFile* directory);
+void korvel_window_size_reported(KorvelWindow* window, const GdkEventConfigure* event);
+void korvel_window_save_folder_settings(GtkAction* action, KorvelWindow* window);
+void korvel_window_save_folder_settings_recursively(GtkAction* action, KorvelWindow* window);
+void korvel_window_open_home(GtkAction* action, KorvelWindow* window);
+void korvel_window_open_trash(GtkAction* action, KorvelWindow* window);
+void korvel_window_open_special_folder(GtkAction* action, KorvelWindow* window);
+void korvel_window_add_bookmark(GtkAction* action, KorvelWindow* window);
+
 // Gives the first selector that takes it the focus, else asks for the location in a dialog.
 void korvel_window_open_location(KorvelWindow* window, const char* initial_text);

@@ -112,9 +112,9 @@ static void update_cursor(KorvelWindow* window, GParamSpec*, GtkWidget* view)
     }
 }
 
-static void update_view_flag_toggles(KorvelWindow* window)
+static void update_view_flag_toggles(KorvelWindow* window, GParamSpec*, GtkWidget* view)
 {
-    const guint flags = guint(get_property<int>(window->state.view, "view-flags"));
+    const guint flags = guint(get_property<int>(view, "view-flags"));
     for (const ViewFlagToggle& toggle : view_flag_toggles) {
         GtkToggleAction* action = GTK_TOGGLE_ACTION(korvel_window_action(window, toggle.action));
         const bool active = flags & toggle.bit;
@@ -237,7 +237,11 @@ static void show_chosen_view(KorvelWindow* window)
 {
     KorvelWindow::State& state = window->state;
     GtkRadioAction* radio = GTK_RADIO_ACTION(korvel_window_action(window, "view-as-icons"));
-    vek_gtk_radio_action_set_current_value(radio, chosen_view(window));
+    const KorvelWindowViewKind kind = chosen_view(window);
+    // The first folder may have a size and place of its own.
+    if (!state.view_switch && !state.desktop && state.current_directory)
+        korvel_window_restore_geometry(window, state.current_directory.get());
+    vek_gtk_radio_action_set_current_value(radio, kind);
     if (!state.view_switch) {
         korvel_window_switch_view(window);
         state.view_switch = connect_signal(radio, "changed", korvel_window_switch_view, window);

@@ -214,3 +214,14 @@ TEST_F(Folder, TakesAFileMadeAgainUnderAnOldNameForWhatItIsNow)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(korvel_file_is_directory(files.begin()->first));
 }
+
+TEST_F(Folder, AFolderHeldBeforeItsFolderHearsOfItArrivesKnownAsAFolder)
+{
+    make_folder("box");
+    const Ref<KorvelFolder> folder = open(home_path("box"));
+    make_folder("box/new");
+    // As a window does that goes into a folder the moment it is made.
+    const Ref<KorvelFile> held = file_of(home_path("box/new"));
+    EXPECT_TRUE(wait_until([&] { return names(folder.get()).contains("new"); }));
+    EXPECT_TRUE(korvel_file_is_directory_cached(held.get()));
+}

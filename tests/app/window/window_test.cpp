@@ -5,6 +5,7 @@
 #include "app/core/operations/application.h"
 #include "app/core/prompts_fixture.h"
 #include "app/core/startup.h"
+#include "app/dialogs/preferences_dialog.h"
 #include "app/views/compact_view.h"
 #include "app/views/details_view.h"
 #include "app/views/icon_view.h"
@@ -696,6 +697,23 @@ TEST_F(Window, ANewWindowStartsWhereThisOneIsAndAllCloseTogether)
     EXPECT_THAT(korvel_application_get_windows(application.get()), IsEmpty());
     EXPECT_FALSE(opened);
     windows.clear();
+}
+
+TEST_F(Window, TheHelpMenuTellsAboutTheProgramAndPreferencesOpenBesideTheWindow)
+{
+    open("top");
+    const std::vector<std::string> texts = dialog_texts([&] { gtk_action_activate(action("about")); });
+    EXPECT_THAT(texts, Contains(HasSubstr("Bravolen is a fast and easy to use file manager.")));
+
+    const Ref<KorvelApplication> application = korvel_application_get();
+    gtk_action_activate(action("preferences"));
+    std::vector<GtkWidget*> dialogs;
+    for (GtkWindow* toplevel : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
+        if (KORVEL_IS_PREFERENCES_DIALOG(toplevel) && gtk_widget_get_visible(GTK_WIDGET(toplevel)))
+            dialogs.push_back(GTK_WIDGET(toplevel));
+    ASSERT_EQ(dialogs.size(), 1U);
+    EXPECT_TRUE(korvel_application_has_windows(application.get()));
+    gtk_widget_destroy(dialogs[0]);
 }
 
 TEST_F(Window, ExtensionsAddTheirPreferenceItemsToTheEditMenu)

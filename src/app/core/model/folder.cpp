@@ -94,9 +94,13 @@ static void on_watch_event(KorvelVfsMonitor*, KorvelVfsMonitorHandle*, KorvelVfs
     }
     if (deleted)
         return;
-    // An object kept from a file of the same name that went describes the old file.
-    if (KorvelFile* lingering = korvel_file_cache_lookup(event_path))
+    // An object kept from a file of the same name that went describes the old file, and one made before the
+    // folder heard of the file may too: it is read anew at once, so that the type that listeners see
+    // without a query, as the folder tree does, is what the file is now.
+    if (KorvelFile* lingering = korvel_file_cache_lookup(event_path)) {
         korvel_file_invalidate(lingering);
+        korvel_file_refresh(lingering);
+    }
     if (Ref<KorvelFile> file = korvel_file_get_for_path(event_path, nullptr)) {
         KorvelFile* added = file.get();
         folder->state.files.emplace(added, std::move(file));

@@ -223,9 +223,10 @@ static void contents_received(GtkClipboard* clipboard, GtkSelectionData* data, g
         korvel_application_move_into(application.get(), parent, paths, target, std::move(request->new_files));
     else
         korvel_application_copy_into(application.get(), parent, paths, target, std::move(request->new_files));
-    // What was cut is on its way: it cannot be pasted again.
+    // What was cut is on its way: it cannot be pasted again, whichever program offered it.
     if (offer.cut)
-        gtk_clipboard_clear(clipboard);
+        gtk_selection_owner_set_for_display(gtk_clipboard_get_display(clipboard), nullptr,
+                                            GDK_SELECTION_CLIPBOARD, GDK_CURRENT_TIME);
     check_targets_unless_told(request->manager.get());
 }
 

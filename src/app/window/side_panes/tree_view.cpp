@@ -4,7 +4,6 @@
 #include "app/core/model/preferences.h"
 #include "app/core/operations/application.h"
 #include "app/core/operations/clipboard.h"
-#include "app/core/operations/drops.h"
 #include "app/core/prompts/error_dialog.h"
 #include "app/core/prompts/rename_dialog.h"
 #include "app/core/toolkit.h"
@@ -59,6 +58,10 @@ struct KorvelTreeView {
         Source cursor_idle;
         // The ancestor of the current folder that the last pass of the cursor idle got to.
         Ref<KorvelFile> cursor_closest;
+        // Whether the cursor idle stopped short of the current folder, whose row may come later.
+        bool cursor_short = false;
+        Connection row_inserted;
+        Connection row_changed;
         Source autoscroll_timer;
         Source expand_timer;
         std::vector<Connection> preference_handlers;
@@ -200,8 +203,10 @@ static GtkWidget* toplevel_of(KorvelTreeView* view)
     return gtk_widget_get_toplevel(GTK_WIDGET(view));
 }
 
+// A listing's record guesses the permissions: they are read first.
 static bool is_writable(KorvelFile* file)
 {
+    korvel_file_refresh(file);
     return korvel_file_get_info(file)->flags & KORVEL_VFS_FILE_FLAGS_WRITABLE;
 }
 
@@ -236,6 +241,13 @@ static KorvelTreeRowFacts facts_of(KorvelTreeView* view, const Row& row)
 }
 
 // ---- Following the current folder
+
+// Whether the folder is the current one or one of its ancestors.
+static bool on_way_to(KorvelFile* folder, KorvelFile* current)
+{
+    return current && (folder == current || korvel_vfs_path_is_ancestor(korvel_file_get_path(current),
+                                                                        korvel_file_get_path(folder)));
+}
 
 enum class Match { none, closest, exact };
 
@@ -294,6 +306,7 @@ static bool follow_current_directory(KorvelTreeView* view)
     if (!state.current_directory)
         return false;
     const Found found = search_from_cursor(view, korvel_file_get_path(state.current_directory.get()));
+    state.cursor_short = found.match != Match::exact;
     if (found.match == Match::none)
         return false;
     GtkTreeIter iter = found.iter;
@@ -319,18 +332,23 @@ static bool follow_current_directory(KorvelTreeView* view)
 static void schedule_cursor(KorvelTreeView* view)
 {
     view->state.cursor_closest.reset();
+    view->state.cursor_short = false;
     if (view->state.cursor_idle.pending())
         return;
     view->state.cursor_idle = Source::idle([view] { return follow_current_directory(view); }, idle_priority);
 }
 
-// ---- Hidden folders
-
-static bool on_way_to(KorvelFile* folder, KorvelFile* current)
+// A row that the cursor idle stopped short of, such as that of a folder made a moment ago, may come later.
+static void row_arrived(KorvelTreeView* view, GtkTreePath*, GtkTreeIter* iter)
 {
-    return current && (folder == current || korvel_vfs_path_is_ancestor(korvel_file_get_path(current),
-                                                                        korvel_file_get_path(folder)));
+    if (!view->state.cursor_short || view->state.cursor_idle.pending())
+        return;
+    const Row row = row_at(model_of(view), iter);
+    if (row.file && on_way_to(row.file.get(), view->state.current_directory.get()))
+        schedule_cursor(view);
 }
+
+// ---- Hidden folders
 
 static gboolean folder_visible(KorvelTreeModel*, KorvelFile* folder, gpointer data)
 {
@@ -639,7 +657,9 @@ static void popup_context_menu(KorvelTreeView* view, GtkTreePath* path, guint bu
     const Ref<GtkWidget> owned = sink(menu);
     korvel_gtk_menu_run(GTK_MENU(menu), view, nullptr, nullptr, button, time);
     gtk_widget_destroy(menu);
-    perform(view, chosen, row);
+    // A view destroyed while the menu was up has let its model go.
+    if (gtk_tree_view_get_model(GTK_TREE_VIEW(view)))
+        perform(view, chosen, row);
 }
 
 static gboolean popup_menu(GtkWidget* widget)
@@ -902,19 +922,15 @@ static gboolean drag_drop(GtkWidget* widget, GdkDragContext* context, int x, int
     return TRUE;
 }
 
-// Copies, moves or links the dropped paths into the folder, asking first when the source leaves it to us.
+// Copies, moves or links the dropped paths into the folder with the action agreed on during the motion,
+// asking first when that is ask. The folder's actions are a mask, in which ask may come with the others.
 static bool drop_into(KorvelTreeView* view, GdkDragContext* context, const Target& target, guint time)
 {
     constexpr auto operations = GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK);
     if (!target.folder || !(target.actions & operations))
         return false;
-    GdkDragAction action = gdk_drag_context_get_selected_action(context);
-    if (action == GDK_ACTION_ASK)
-        action = korvel_dnd_ask(GTK_WIDGET(view), target.folder.get(), view->state.drop_paths, time,
-                                target.actions);
-    if (!(action & operations))
-        return false;
-    return korvel_dnd_perform(GTK_WIDGET(view), target.folder.get(), view->state.drop_paths, action, {});
+    return korvel_place_drop_into(GTK_WIDGET(view), target.folder.get(), view->state.drop_paths, context,
+                                  gdk_drag_context_get_selected_action(context), time);
 }
 
 static void drag_data_received(GtkWidget* widget, GdkDragContext* context, int, int, GtkSelectionData* data,
@@ -965,6 +981,8 @@ static void dispose(GObject* object)
     state.autoscroll_timer.cancel();
     state.expand_timer.cancel();
     state.preference_handlers.clear();
+    state.row_inserted.disconnect();
+    state.row_changed.disconnect();
     ++state.create_request;
     if (state.model)
         withdraw(view);
@@ -1054,6 +1072,8 @@ static void korvel_tree_view_init(KorvelTreeView* view)
                        [view](GParamSpec*) { gtk_tree_view_column_queue_resize(view->state.column); }));
 
     state.model = korvel_tree_model_get_default();
+    state.row_inserted = connect_signal(state.model.get(), "row-inserted", row_arrived, view);
+    state.row_changed = connect_signal(state.model.get(), "row-changed", row_arrived, view);
     views.push_back(view);
     install(state.model.get(), view);
 

@@ -5,9 +5,11 @@
 
 #include "../prompts_fixture.h"
 #include "app/core/prompts/progress_dialog.h"
+#include "app/core/startup.h"
 #include "base/text.h"
 #include "support/logs.h"
 #include "support/wait.h"
+#include "vfs/files/volume.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gmock/gmock.h>
@@ -161,6 +163,23 @@ TEST_F(Application, AWindowOpensOnTheFolderWithARoleOfItsOwn)
     korvel_application_set_openers({});
     const ExpectLog critical("browser_window");
     EXPECT_EQ(korvel_application_open_window(application.get(), folder.get(), nullptr), nullptr);
+}
+
+TEST_F(Application, WithNewProcessesOnlyTheFirstFolderOpensInThisProcess)
+{
+    application.reset();
+    write_file(".config/Korvel/korvelrc", "[Configuration]\nInNewProcess=TRUE\n");
+    application = korvel_application_get();
+    const std::string saved = korvel_invocation_name;
+    korvel_invocation_name = write_script("bin/instance", "printf '%s\\n' \"$@\" > \"$HOME/started\"");
+    const Ref<KorvelFile> folder = file_of(make_folder("place"));
+
+    // The first window is this process's own.
+    EXPECT_TRUE(korvel_application_open_window_or_process(application.get(), folder.get(), nullptr));
+    EXPECT_EQ(korvel_application_open_window_or_process(application.get(), folder.get(), nullptr), nullptr);
+    EXPECT_TRUE(wait_until([] { return read_file("started") == "file://" + home_path("place") + "\n"; }));
+    EXPECT_EQ(opened.folders.size(), 1u);
+    korvel_invocation_name = saved;
 }
 
 TEST_F(Application, CopiesOfTrashedItemsTakeTheNameTheyHadBefore)
@@ -403,8 +422,6 @@ TEST_F(Application, NamesAreResolvedBelowTheWorkingFolderAndOpened)
                 ElementsAre(home_path("work/sub"), home_path("work/sub"), home_path("work/sub")));
     // A file whose type has no default application goes to the Open With dialog.
     EXPECT_THAT(opened.open_with, ElementsAre(home_path("work/picture.png")));
-    for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
-        gtk_widget_destroy(GTK_WIDGET(window));
 }
 
 TEST_F(Application, ANameThatCannotBeResolvedOpensNothing)
@@ -443,8 +460,6 @@ TEST_F(Application, TheBulkRenamerGetsTheResolvedFiles)
     EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
     EXPECT_THAT(error.message(), StartsWith("Failed to open \"nope\": "));
     EXPECT_TRUE(opened.renamed.empty());
-    for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
-        gtk_widget_destroy(GTK_WIDGET(window));
 }
 
 TEST_F(Application, AcceleratorsAreLoadedAtTheStartAndSavedAtTheEnd)
@@ -462,4 +477,27 @@ TEST_F(Application, AcceleratorsAreLoadedAtTheStartAndSavedAtTheEnd)
     application.reset();
     EXPECT_THAT(read_file(".config/Korvel/accels.scm"),
                 HasSubstr("(gtk_accel_path \"<Actions>/KorvelWindow/test-action\" \"<Primary>j\")"));
+}
+
+TEST_F(Application, NewDevicesGoToTheVolumeManagerProgramOneAtATimeNewestFirst)
+{
+    // A volume manager that tells of devices, which the one in use does not.
+    for (const char* name : {"device-added", "device-removed", "device-eject"})
+        g_signal_new(name, KORVEL_VFS_TYPE_VOLUME_MANAGER, G_SIGNAL_RUN_LAST, 0, nullptr, nullptr, nullptr,
+                     G_TYPE_NONE, 1, G_TYPE_STRING);
+    const std::string bin = make_folder("bin");
+    write_script("bin/bravolen-volman", "echo \"$@\" >> \"$HOME/volman\"");
+    write_script("bin/bravolen-mount", "echo \"$@\" >> \"$HOME/mount\"");
+    setenv("PATH", (bin + ":" + g_getenv("PATH")).c_str(), true);
+    application.reset();
+    application = korvel_application_get();
+    const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
+
+    for (const char* device : {"one", "two", "gone"})
+        g_signal_emit_by_name(manager.get(), "device-added", device);
+    g_signal_emit_by_name(manager.get(), "device-removed", "gone");
+    EXPECT_TRUE(wait_until([] { return read_file("volman") == "--device-added two\n--device-added one\n"; }));
+
+    g_signal_emit_by_name(manager.get(), "device-eject", "stick");
+    EXPECT_TRUE(wait_until([] { return read_file("mount") == "-e -h stick\n"; }));
 }

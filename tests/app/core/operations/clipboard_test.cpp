@@ -138,15 +138,18 @@ TEST_F(Clipboard, WhatAnotherProgramOffersIsCopiedMovedOrLinked)
         bool link;
         Tree source_left;
         Tree landed;
+        bool cleared;
     } cases[] = {
-        {"copy\n", false, false, {{"f", "x"}}, {{"f", "x"}}},
-        {"CUT\n", false, false, {}, {{"f", "x"}}},
-        {"Cut\n", true, false, {}, {{"f", "x"}}},
+        {"copy\n", false, false, {{"f", "x"}}, {{"f", "x"}}, false},
+        {"CUT\n", false, false, {}, {{"f", "x"}}, true},
+        {"Cut\n", true, false, {}, {{"f", "x"}}, true},
         // Without a first line it is a list to copy.
-        {"", true, false, {{"f", "x"}}, {{"f", "x"}}},
-        {"copy\n", true, true, {{"f", "x"}}, {{"f", "-> " + home_path("from/f")}}},
+        {"", true, false, {{"f", "x"}}, {{"f", "x"}}, false},
+        {"copy\n", true, true, {{"f", "x"}}, {{"f", "-> " + home_path("from/f")}}, false},
+        // Linking what was cut takes it off the clipboard too.
+        {"cut\n", false, true, {{"f", "x"}}, {{"f", "-> " + home_path("from/f")}}, true},
     };
-    for (const auto& [header, uris, link, source_left, landed] : cases) {
+    for (const auto& [header, uris, link, source_left, landed, cleared] : cases) {
         SCOPED_TRACE(header + (uris ? " as URIs" : " as paths") + (link ? ", linked" : ""));
         run_command({"rm", "-rf", home_path("from"), home_path("to")});
         write_file("from/f", "x");
@@ -158,6 +161,8 @@ TEST_F(Clipboard, WhatAnotherProgramOffersIsCopiedMovedOrLinked)
         EXPECT_TRUE(wait_until([&] { return read_tree("to") == landed; }));
         wait_for_jobs();
         EXPECT_EQ(read_tree("from"), source_left);
+        // A cut is taken off the clipboard, whoever offered it.
+        EXPECT_TRUE(wait_until([&] { return peer->running() != cleared && can_paste() != cleared; }));
     }
 }
 

@@ -428,6 +428,11 @@ TEST_F(TreePane, TheCursorFollowsTheCurrentFolderBelowHomeAndBelowTheRootAndStop
     ASSERT_TRUE(wait_until([&] { return cursor() == outside; }));
     EXPECT_EQ(cursor_entry(), gtk_tree_model_iter_n_children(model(), nullptr) - 1) << "below File System";
 
+    // A folder made a moment ago has no row yet: the cursor goes on to it once it has.
+    const std::string fresh = make_folder("fresh");
+    go_to(fresh);
+    ASSERT_TRUE(wait_until([&] { return cursor() == fresh; }));
+
     // A folder reached through a link has no row: the cursor rests on the nearest one.
     make_link("link", home_path("a"));
     go_to(home_path("link/b"));
@@ -764,4 +769,27 @@ TEST_F(TreePane, ADropThatLeavesTheChoiceToUsAsksWhatToDo)
     ASSERT_TRUE(wait_until([&] { return exists(home_path("b/dropped")); }));
     EXPECT_THAT(offered, testing::IsSupersetOf({"Copy here", "Move here", "Link here"}));
     EXPECT_EQ(read_tree(home_path("b")), (Tree{{"dropped", "-> " + file}}));
+}
+
+TEST_F(TreePane, EmptyTrashInTheTrashRootsMenuEmptiesItAfterTheQuestion)
+{
+    make_folder("a");
+    write_file("a/note", "gone");
+    show();
+    expand(row(home_path()));
+    click(row_point(row(home_path(), {"a"})));
+    press_keys("Delete");
+    const std::string trashed = home_path(".local/share/Trash/files");
+    ASSERT_TRUE(wait_until([&] { return exists(trashed + "/a/note"); }));
+
+    const TreePath trash(gtk_tree_path_new_from_indices(1, -1));
+    ASSERT_TRUE(wait_until([&] { return read_menu(trash).at(3) == "_Empty Trash"; }));
+    std::vector<std::string> question;
+    const Source confirm = when_shown(is_dialog, [&question](GtkWidget* dialog) {
+        question = label_texts(dialog);
+        gtk_button_clicked(find_button(dialog, "Empty Trash"));
+    });
+    read_menu(trash, "e");
+    ASSERT_TRUE(wait_until([&] { return list_folder(trashed).empty(); }));
+    EXPECT_THAT(question, testing::Contains("Remove all files and folders from the Trash?"));
 }
