@@ -330,12 +330,16 @@ static gboolean button_pressed(KorvelStandardView* view, GdkEventButton* event)
     const TreePath path(hit);
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     if (event->button == 3) {
-        if (path && !vek_icon_view_path_is_selected(grid, path.get())) {
-            if (!(modifiers & GDK_CONTROL_MASK))
-                vek_icon_view_unselect_all(grid);
-            vek_icon_view_select_path(grid, path.get());
-        } else if (!path && modifiers == 0) {
+        if (path) {
+            if (!vek_icon_view_path_is_selected(grid, path.get())) {
+                if (!(modifiers & GDK_CONTROL_MASK))
+                    vek_icon_view_unselect_all(grid);
+                vek_icon_view_select_path(grid, path.get());
+            }
+            korvel_standard_view_queue_popup(view, event);
+        } else if (modifiers == 0) {
             vek_icon_view_unselect_all(grid);
+            korvel_standard_view_context_menu(view, event->button, event->time);
         }
         return TRUE;
     }

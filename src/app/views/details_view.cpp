@@ -185,10 +185,15 @@ static gboolean button_pressed(KorvelDetailsView* view, GdkEventButton* event)
         gtk_tree_selection_unselect_all(selection);
 
     if (event->button == 3 && event->type == GDK_BUTTON_PRESS) {
-        if (path && !gtk_tree_selection_path_is_selected(selection, path.get())) {
-            if (!(modifiers & GDK_CONTROL_MASK))
-                gtk_tree_selection_unselect_all(selection);
-            gtk_tree_selection_select_path(selection, path.get());
+        if (path) {
+            if (!gtk_tree_selection_path_is_selected(selection, path.get())) {
+                if (!(modifiers & GDK_CONTROL_MASK))
+                    gtk_tree_selection_unselect_all(selection);
+                gtk_tree_selection_select_path(selection, path.get());
+            }
+            korvel_standard_view_queue_popup(&view->parent, event);
+        } else {
+            korvel_standard_view_context_menu(&view->parent, event->button, event->time);
         }
         return TRUE;
     }

@@ -4,6 +4,7 @@
 #include "app/core/model/metafile.h"
 #include "app/core/toolkit.h"
 #include "app/views/meta_renderer.h"
+#include "app/views/standard_view_private.h"
 #include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -25,7 +26,7 @@ static guint delete_selected_files_signal;
 
 static KorvelStandardViewClass* klass_of(KorvelStandardView* view)
 {
-    return class_of<KorvelStandardViewClass>(view);
+    return korvel_standard_view_class(view);
 }
 
 GtkWidget* korvel_standard_view_get_child(KorvelStandardView* view)
@@ -38,6 +39,19 @@ static void set_child_model(KorvelStandardView* view, GtkTreeModel* model)
 {
     if (GtkWidget* child = korvel_standard_view_get_child(view))
         g_object_set(child, "model", model, nullptr);
+}
+
+// False while the child is detached from the model, as when the model takes a new folder.
+static bool child_shows_model(KorvelStandardView* view)
+{
+    GtkWidget* child = korvel_standard_view_get_child(view);
+    GtkTreeModel* model = nullptr;
+    if (child)
+        g_object_get(child, "model", &model, nullptr);
+    const bool shows = model && model == GTK_TREE_MODEL(view->state.model.get());
+    if (model)
+        g_object_unref(model);
+    return shows;
 }
 
 static std::vector<TreePath> selected_paths(KorvelStandardView* view)
@@ -64,6 +78,11 @@ static KorvelFile* get_current_directory(KorvelStandardView* view)
 {
     KorvelFolder* folder = korvel_list_model_get_folder(view->state.model.get());
     return folder ? korvel_folder_get_corresponding_file(folder) : nullptr;
+}
+
+KorvelFile* korvel_standard_view_get_current_directory(KorvelStandardView* view)
+{
+    return get_current_directory(view);
 }
 
 static void set_loading(KorvelStandardView* view, bool loading);
@@ -93,6 +112,7 @@ static void set_current_directory(KorvelStandardView* view, KorvelFile* director
         korvel_list_model_set_folder(state.model.get(), nullptr);
     }
     set_child_model(view, GTK_TREE_MODEL(state.model.get()));
+    korvel_standard_view_folder_changed(view);
     g_object_notify(G_OBJECT(view), "current-directory");
 }
 
@@ -115,12 +135,16 @@ void korvel_standard_view_selection_changed(KorvelStandardView* view)
         state.selection_dirty = true;
         return;
     }
+    state.selection_dirty = false;
+    state.selection_idle.cancel();
+    state.selected_deleted = 0;
     state.new_files_token.reset();
     state.selected_files.clear();
     for (const TreePath& path : selected_paths(view))
         if (Ref<KorvelFile> file = file_at(view, path.get()))
             state.selected_files.push_back(std::move(file));
     state.selected_list = borrow_list(state.selected_files);
+    korvel_standard_view_update_actions(view);
     state.statusbar_text.reset();
     g_object_freeze_notify(G_OBJECT(view));
     g_object_notify(G_OBJECT(view), "statusbar-text");
@@ -128,21 +152,23 @@ void korvel_standard_view_selection_changed(KorvelStandardView* view)
     g_object_thaw_notify(G_OBJECT(view));
 }
 
-// Reads the selection once for all the rows selected meanwhile.
-class FrozenSelection {
-public:
-    explicit FrozenSelection(KorvelStandardView* view) : view_(view) { ++view_->state.selection_frozen; }
-    FrozenSelection(const FrozenSelection&) = delete;
-    FrozenSelection& operator=(const FrozenSelection&) = delete;
-    ~FrozenSelection()
-    {
-        if (--view_->state.selection_frozen == 0 && std::exchange(view_->state.selection_dirty, false))
-            korvel_standard_view_selection_changed(view_);
-    }
+FrozenSelection::FrozenSelection(KorvelStandardView* view) : view_(view)
+{
+    ++view_->state.selection_frozen;
+}
 
-private:
-    KorvelStandardView* view_;
-};
+FrozenSelection::~FrozenSelection()
+{
+    if (--view_->state.selection_frozen == 0 && std::exchange(view_->state.selection_dirty, false))
+        korvel_standard_view_selection_changed(view_);
+}
+
+std::span<const Ref<KorvelFile>> korvel_standard_view_get_selection(KorvelStandardView* view)
+{
+    if (view->state.folder_menu)
+        return {};
+    return view->state.selected_files;
+}
 
 static GList* get_selected_files(KorvelStandardView* view)
 {
@@ -213,10 +239,12 @@ static void component_init(KorvelComponentInterface* iface)
         if (const Ref<GtkUIManager> previous = std::move(state.ui_manager)) {
             gtk_ui_manager_remove_action_group(previous.get(), state.action_group.get());
             klass_of(view)->disconnect_ui_manager(view, previous.get());
+            korvel_standard_view_unmerge_menus(view, previous.get());
         }
         if (manager) {
             state.ui_manager = retain(manager);
             gtk_ui_manager_insert_action_group(manager, state.action_group.get(), -1);
+            korvel_standard_view_merge_menus(view, manager);
             klass_of(view)->connect_ui_manager(view, manager);
         }
         g_object_notify(G_OBJECT(view), "ui-manager");
@@ -267,10 +295,21 @@ static void num_files_changed(KorvelStandardView* view)
 
 // When the only selected row goes, the one before it takes its place; the first row's successor takes the
 // place of the first.
+//
+// The child announces each selected row that goes, and reading the whole selection each time would make
+// removing many selected files quadratic: it is read once the rows have gone.
 static void row_deleting(KorvelStandardView* view, GtkTreePath* path)
 {
     auto& state = view->state;
-    if (state.selected_files.size() != 1 || !klass_of(view)->path_is_selected(view, path))
+    if (state.selected_files.empty() || !child_shows_model(view) ||
+        !klass_of(view)->path_is_selected(view, path))
+        return;
+    state.deleting_selected = true;
+    ++state.selection_frozen;
+    const std::size_t remaining =
+        state.selected_files.size() - std::min(state.selected_deleted, state.selected_files.size());
+    ++state.selected_deleted;
+    if (remaining != 1)
         return;
     const int index = gtk_tree_path_get_indices(path)[0];
     state.select_after_deletion.reset(gtk_tree_path_new_from_indices(std::max(index - 1, 0), -1));
@@ -278,9 +317,14 @@ static void row_deleting(KorvelStandardView* view, GtkTreePath* path)
 
 static void row_deleted(KorvelStandardView* view)
 {
-    const TreePath path = std::move(view->state.select_after_deletion);
+    auto& state = view->state;
+    if (std::exchange(state.deleting_selected, false) && --state.selection_frozen == 0 &&
+        state.selection_dirty && !state.selection_idle.pending())
+        state.selection_idle =
+            Source::idle_once([view] { korvel_standard_view_selection_changed(view); }, G_PRIORITY_HIGH_IDLE);
+    const TreePath path = std::move(state.select_after_deletion);
     GtkTreeIter iter;
-    if (path && gtk_tree_model_get_iter(GTK_TREE_MODEL(view->state.model.get()), &iter, path.get()))
+    if (path && gtk_tree_model_get_iter(GTK_TREE_MODEL(state.model.get()), &iter, path.get()))
         klass_of(view)->select_path(view, path.get());
 }
 
@@ -436,7 +480,13 @@ static bool go_back_or_forward(KorvelStandardView* view, bool back)
 
 static gboolean child_key_pressed(KorvelStandardView* view, GdkEventKey* event)
 {
-    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK;
+    const guint all_modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if ((event->keyval == GDK_Menu && all_modifiers == 0) ||
+        (event->keyval == GDK_F10 && all_modifiers == GDK_SHIFT_MASK)) {
+        korvel_standard_view_context_menu(view, 0, event->time);
+        return TRUE;
+    }
+    const guint modifiers = all_modifiers & ~GDK_SHIFT_MASK;
     if (modifiers != 0)
         return FALSE;
     const char* text = nullptr;
@@ -511,6 +561,7 @@ static void korvel_standard_view_init(KorvelStandardView* view)
     state.preferences = korvel_preferences_get();
     state.action_group = adopt(gtk_action_group_new("KorvelStandardView"));
     gtk_action_group_set_translation_domain(state.action_group.get(), GETTEXT_PACKAGE);
+    korvel_standard_view_add_actions(view);
 
     state.model = korvel_list_model_new();
     KorvelListModel* model = state.model.get();
@@ -569,6 +620,9 @@ static void constructed(GObject* object)
     state.child_handlers.push_back(connect_signal(child, "scroll-event", child_scrolled, view));
     state.child_handlers.push_back(connect_signal(child, "button-press-event", child_button_pressed, view));
     state.child_handlers.push_back(connect_signal(child, "key-press-event", child_key_pressed, view));
+    korvel_standard_view_setup_dnd(view);
+    korvel_standard_view_folder_changed(view);
+    korvel_standard_view_update_actions(view);
 }
 
 static void realize(GtkWidget* widget)
@@ -587,12 +641,14 @@ static void realize(GtkWidget* widget)
                 gtk_widget_queue_draw(child);
         },
         view));
+    korvel_standard_view_realize_actions(view);
 }
 
 static void unrealize(GtkWidget* widget)
 {
     KorvelStandardView* view = KORVEL_STANDARD_VIEW(widget);
     view->state.realized_handlers.clear();
+    korvel_standard_view_unrealize_actions(view);
     view->state.icon_factory.reset();
     GTK_WIDGET_CLASS(parent_class<KorvelStandardView>)->unrealize(widget);
 }
@@ -606,7 +662,11 @@ static void grab_focus(GtkWidget* widget)
 static void dispose(GObject* object)
 {
     KorvelStandardView* view = KORVEL_STANDARD_VIEW(object);
+    view->state.disposed = true;
+    view->state.selection_idle.cancel();
     unbind_loading(view);
+    korvel_standard_view_dispose_actions(view);
+    korvel_standard_view_dispose_dnd(view);
     if (view->state.ui_manager)
         korvel_component_set_ui_manager(KORVEL_COMPONENT(view), nullptr);
     view->state.child_handlers.clear();

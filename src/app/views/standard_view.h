@@ -3,6 +3,11 @@
 // metadata line). It is the window's navigator, component and view; all that differs between grids and
 // lists goes through the class slots. Main thread only.
 //
+// The view's actions (the action group "KorvelStandardView", merged into the window's UI manager) work on
+// the shown folder and the selection: creating, the clipboard, selecting, duplicating, linking, renaming,
+// deleting and restoring, and the two context menus with the extensions' actions. The child is a drag
+// source of the selection and takes drops of files, of direct saves and of web links.
+//
 // Signals:
 //     "start-open-location"    (const char* text)  asks for the location selector, with the text typed
 //     "delete-selected-files"  () -> gboolean       an action signal bound to the delete keys
@@ -10,10 +15,14 @@
 
 #include "app/core/icons/icon_factory.h"
 #include "app/core/model/preferences.h"
+#include "app/core/model/shortcuts_model.h"
 #include "app/core/model/view.h"
 #include "app/core/operations/application.h"
+#include "app/core/operations/clipboard.h"
 #include "app/views/list_model.h"
 #include "base/signal.h"
+#include "base/source.h"
+#include "extensions/provider_factory.h"
 #include "vfs/files/path_list.h"
 #include "widgets/binding.h"
 
@@ -71,6 +80,38 @@ struct KorvelStandardView {
         // While the view selects many rows at once, the selection is read once at the end.
         int selection_frozen = 0;
         bool selection_dirty = false;
+        // While selected rows are removed, how many have gone since the selection was read, and the read
+        // that follows them.
+        bool deleting_selected = false;
+        std::size_t selected_deleted = 0;
+        Source selection_idle;
+
+        // The actions and menus. The clipboard is the display's, held while realized.
+        guint merge_id = 0;
+        Ref<KorvelClipboardManager> clipboard;
+        Ref<KorvelxProviderFactory> provider_factory;
+        Ref<KorvelShortcutsModel> shortcuts_model;
+        // The extensions' actions of the last context menu, until the next one or a new UI manager.
+        Ref<GtkActionGroup> custom_actions;
+        guint custom_merge_id = 0;
+        // While a menu for the folder itself is built and shown, the actions ignore the selection.
+        bool folder_menu = false;
+        // The delayed context menu of a right press on a selected item.
+        Source popup_timer;
+        GdkPoint popup_press{};
+        std::vector<Connection> popup_handlers;
+
+        // Drags from the view and drops on it.
+        KorvelVfsPathList drag_paths;
+        KorvelVfsPathList drop_paths;
+        bool drop_data_received = false;
+        bool drop_highlight = false;
+        bool drop_occurred = false;
+        Source autoscroll;
+        Source drop_error;
+
+        // Once set, a nested main loop has seen the view destroyed.
+        bool disposed = false;
 
         std::vector<Connection> model_handlers;
         std::vector<Connection> child_handlers;
@@ -121,6 +162,15 @@ KorvelNewFilesClosure korvel_standard_view_new_files_closure(KorvelStandardView*
 
 // Selects the rows of these paths' files, of those that exist already, and gives the child the focus.
 void korvel_standard_view_select_paths(KorvelStandardView* view, const KorvelVfsPathList& paths);
+
+// The file context menu when files are selected, else the folder context menu. Runs a nested main loop.
+void korvel_standard_view_context_menu(KorvelStandardView* view, guint button, guint32 time);
+// The folder context menu for the current folder, even while files are selected.
+void korvel_standard_view_popup_folder_menu(KorvelStandardView* view);
+// For a right press on a selected item: the context menu opens after the toolkit's popup delay (or, with
+// the preference "mouseup-menu", only) when the button is released, unless the pointer moves far enough to
+// start a drag of the selection with that button instead.
+void korvel_standard_view_queue_popup(KorvelStandardView* view, GdkEventButton* event);
 
 // Activates the action of that name among the UI manager's groups, such as the launcher's "open". False
 // when the view is merged into none or no group has it.

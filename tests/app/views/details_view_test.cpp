@@ -46,7 +46,8 @@ protected:
         // Stands in for the launcher, whose actions the view asks for by name.
         ui_manager = adopt(gtk_ui_manager_new());
         const Ref<GtkActionGroup> group = adopt(gtk_action_group_new("launcher"));
-        for (const char* name : {"open", "open-in-new-window", "view-menu"}) {
+        for (const char* name : {"open", "open-in-new-window", "view-menu", "file-menu", "edit-menu",
+                                 "empty-trash", "zoom-in", "zoom-out", "zoom-reset"}) {
             GtkAction* action = gtk_action_new(name, name, nullptr, nullptr);
             g_signal_connect(action, "activate", G_CALLBACK(+[](GtkAction* action, gpointer self) {
                                  static_cast<DetailsView*>(self)->opened.emplace_back(

@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/wait.h"
 #include "vfs/files/init.h"
+#include "view_window_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -53,7 +54,8 @@ protected:
         const Ref<GtkActionGroup> group = adopt(gtk_action_group_new("window"));
         for (const char* name :
              {"open", "open-in-new-window", "open-in-same-window", "open-parent-in-same-window", "back",
-              "forward", "reload", "go-menu", "view-menu", "folder-context-menu"}) {
+              "forward", "reload", "go-menu", "view-menu", "folder-context-menu", "file-menu", "edit-menu",
+              "empty-trash", "zoom-in", "zoom-out", "zoom-reset"}) {
             GtkAction* action = gtk_action_new(name, name, nullptr, GTK_STOCK_OPEN);
             g_signal_connect(action, "activate", G_CALLBACK(+[](GtkAction* action, gpointer self) {
                                  static_cast<IconViews*>(self)->activated.emplace_back(
@@ -276,6 +278,8 @@ TEST_F(IconViews, MiddleClickOpensAFolderInANewWindowAndControlSwapsIt)
 TEST_F(IconViews, RightClickWithControlAddsToTheSelection)
 {
     show(KORVEL_TYPE_ICON_VIEW);
+    std::vector<std::vector<std::string>> selected_at_menu;
+    const MenuWatch menus(ui_manager.get(), [&] { selected_at_menu.push_back(selection()); });
     click(*item_point(1));
     xdotool({"keydown", "ctrl"});
     click(*item_point(2), 3);
@@ -283,6 +287,8 @@ TEST_F(IconViews, RightClickWithControlAddsToTheSelection)
     EXPECT_THAT(selection(), ElementsAre("alpha.txt", "Beta.txt"));
     click(*item_point(3), 3);
     EXPECT_THAT(selection(), ElementsAre("bravo.txt"));
+    EXPECT_THAT(selected_at_menu,
+                ElementsAre(ElementsAre("alpha.txt", "Beta.txt"), ElementsAre("bravo.txt")));
 }
 
 TEST_F(IconViews, AMiddleButtonGestureUpOpensTheParent)

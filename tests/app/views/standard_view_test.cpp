@@ -91,7 +91,12 @@ protected:
         show_and_focus(window.get());
         gtk_widget_grab_focus(GTK_WIDGET(view));
     }
-    ~StandardView() override { gtk_widget_destroy(window.get()); }
+    ~StandardView() override
+    {
+        gtk_widget_destroy(window.get());
+        // Runs the main loop until the jobs that the view started are done.
+        korvel_vfs_shutdown();
+    }
 
     std::vector<std::string> selection()
     {
@@ -195,10 +200,12 @@ TEST_F(StandardView, TildeAndSlashAskForTheLocationWithTheirText)
 TEST_F(StandardView, DeleteKeysLeaveAnAcceleratorWithModifiersToItselfUnlessShiftIsHeld)
 {
     int deletions = 0;
-    GtkAction* action = gtk_action_new("delete", "Delete", nullptr, nullptr);
-    gtk_action_group_add_action(view->state.action_group.get(), action);
+    // The action works on a selection.
+    select({"a"});
+    GtkAction* action = gtk_action_group_get_action(view->state.action_group.get(), "delete");
+    // Counted, not carried out.
+    g_signal_handlers_block_matched(action, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, view);
     const Connection counter = connect_signal(action, "activate", [&] { ++deletions; });
-    g_object_unref(action);
     gtk_action_set_accel_path(action, "<Actions>/KorvelStandardView/delete");
 
     press_keys("Delete");

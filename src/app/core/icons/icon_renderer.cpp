@@ -3,6 +3,7 @@
 #include "app/core/icons/icon_factory.h"
 #include "app/core/model/enums.h"
 #include "app/core/model/file.h"
+#include "app/core/operations/clipboard.h"
 #include "base/i18n.h"
 #include "base/owned.h"
 #include "base/property.h"
@@ -134,7 +135,11 @@ static Ref<GdkPixbuf> with_looks(KorvelIconRenderer* renderer, GtkWidget* widget
                                  GtkCellRendererState flags)
 {
     const auto& state = renderer->state;
-    if (korvel_file_is_hidden(state.file.get()))
+    const Ref<KorvelClipboardManager> clipboard =
+        korvel_clipboard_manager_get_for_display(gtk_widget_get_display(widget));
+    if (korvel_clipboard_manager_has_cutted_file(clipboard.get(), state.file.get()))
+        image = vek_gdk_pixbuf_lucent(image.get(), 50);
+    else if (korvel_file_is_hidden(state.file.get()))
         image = vek_gdk_pixbuf_lucent(image.get(), 75);
     if (state.follow_state && (flags & GTK_CELL_RENDERER_SELECTED)) {
         const GtkStateType selected =
