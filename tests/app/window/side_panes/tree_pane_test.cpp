@@ -806,3 +806,20 @@ TEST_F(TreePane, EmptyTrashInTheTrashRootsMenuEmptiesItAfterTheQuestion)
     ASSERT_TRUE(wait_until([&] { return list_folder(trashed).empty(); }));
     EXPECT_THAT(question, testing::Contains("Remove all files and folders from the Trash?"));
 }
+
+TEST_F(TreePane, CreateFolderMakesTheFolderAndTheWindowGoesIntoIt)
+{
+    make_folder("a");
+    show();
+    expand(row(home_path()));
+    const Source answer = when_shown(is_dialog, [](GtkWidget*) {
+        press_keys("ctrl+a");
+        type_text("made");
+        press_keys("Return");
+    });
+    read_menu(row(home_path(), {"a"}), "f");
+    ASSERT_TRUE(wait_until([&] { return exists(home_path("a/made")); }));
+    ASSERT_TRUE(wait_until([&] { return !requested.empty(); }));
+    EXPECT_THAT(requested, ElementsAre(home_path("a/made")));
+    EXPECT_EQ(read_tree(home_path("a")), (Tree{{"made", "<folder>"}}));
+}
