@@ -90,3 +90,34 @@ TEST_F(WorkingOnFiles, CopiedFilesArePastedInAnotherFolderAsCopiesAndAsLinks)
     window.close();
     EXPECT_EQ(program->wait(), 0);
 }
+
+TEST_F(WorkingOnFiles, APointerDragBetweenTwoWindowsCopiesAndWithShiftMoves)
+{
+    make_folder("right");
+    program.emplace(std::vector<std::string>{home_path("work")});
+    const ScreenWindow left = ScreenWindow::find("work - File Manager");
+    left.place({20, 100, 600, 600});
+    Program other(std::vector<std::string>{home_path("right")});
+    const ScreenWindow right = ScreenWindow::find("right - File Manager");
+    right.place({660, 100, 600, 600});
+    left.focus();
+    // The one item stands at the top, in the middle of the view beside the side pane.
+    const ScreenPoint item = left.point((176 + 600) / 2, 102);
+    save_screenshot("drag-between-windows");
+    drag_pointer(item, right.point(400, 400));
+    release_button();
+    EXPECT_TRUE(wait_until([] { return read_file("right/a.txt") == "alpha"; }));
+    EXPECT_EQ(read_file("work/a.txt"), "alpha");
+
+    ASSERT_TRUE(std::filesystem::remove(home_path("right/a.txt")));
+    drag_pointer(item, right.point(400, 400));
+    xdotool({"keydown", "shift"});
+    move_pointer(right.point(410, 400));
+    release_button();
+    xdotool({"keyup", "shift"});
+    EXPECT_TRUE(wait_until([] { return read_file("right/a.txt") == "alpha" && !exists("work/a.txt"); }));
+    right.close();
+    EXPECT_EQ(other.wait(), 0);
+    left.close();
+    EXPECT_EQ(program->wait(), 0);
+}
