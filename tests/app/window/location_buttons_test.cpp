@@ -443,4 +443,27 @@ TEST_F(LocationButtonsMenu, PastesIntoTheButtonsFolderAndOpensItInNewWindows)
     korvel_application_set_openers({});
 }
 
+TEST_F(LocationButtonsMenu, CreatesAFolderInTheButtonsFolder)
+{
+    const std::string deepest = make_folder("parent/inner");
+    show_folder(deepest);
+    std::string title;
+    const Source name_it = Source::timeout(20, [&] {
+        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
+            if (GTK_IS_DIALOG(toplevel) && gtk_window_is_active(GTK_WINDOW(toplevel))) {
+                title = gtk_window_get_title(GTK_WINDOW(toplevel));
+                type_text("made");
+                press_keys("Return");
+                return false;
+            }
+        }
+        return true;
+    });
+    context_menu(GTK_WIDGET(button_of(home_path("parent"))), "Down Down Down Return");
+    EXPECT_TRUE(wait_until([] {
+        return list_folder("parent") == std::vector<std::string>{"inner", "made"};
+    }));
+    EXPECT_EQ(title, "Create New Folder");
+}
+
 } // namespace

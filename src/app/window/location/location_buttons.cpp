@@ -2,15 +2,19 @@
 
 #include "app/core/operations/application.h"
 #include "app/core/operations/clipboard.h"
+#include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
+#include "app/dialogs/create_dialog.h"
 #include "app/dialogs/properties/properties_dialog.h"
 #include "app/window/location/location_button.h"
 #include "base/embedded.h"
 #include "base/error.h"
 #include "base/i18n.h"
+#include "base/owned.h"
 #include "base/property.h"
 #include "base/signal.h"
 #include "base/source.h"
+#include "vfs/mime/database.h"
 
 #include <algorithm>
 #include <optional>
@@ -92,8 +96,7 @@ static void open_in_new_window(GtkAction* action, KorvelLocationButtons* bar);
 static void empty_trash(GtkAction* action, KorvelLocationButtons* bar);
 static void paste_into_folder(GtkAction* action, KorvelLocationButtons* bar);
 static void show_properties(GtkAction* action, KorvelLocationButtons* bar);
-
-// "Create Folder..." needs the create dialog, which is not here yet.
+static void create_folder(GtkAction* action, KorvelLocationButtons* bar);
 static const GtkActionEntry action_entries[] = {
     {"location-buttons-down-folder", nullptr, N_("Down Folder"), "<alt>Down", nullptr,
      G_CALLBACK(down_folder)},
@@ -101,7 +104,8 @@ static const GtkActionEntry action_entries[] = {
     {"location-buttons-open", GTK_STOCK_OPEN, N_("_Open"), "", nullptr, G_CALLBACK(open_folder)},
     {"location-buttons-open-in-new-window", nullptr, N_("Open in New Window"), "", nullptr,
      G_CALLBACK(open_in_new_window)},
-    {"location-buttons-create-folder", nullptr, N_("Create _Folder..."), "", nullptr, nullptr},
+    {"location-buttons-create-folder", nullptr, N_("Create _Folder..."), "", nullptr,
+     G_CALLBACK(create_folder)},
     {"location-buttons-empty-trash", nullptr, N_("_Empty Trash"), "",
      N_("Delete all files and folders in the Trash"), G_CALLBACK(empty_trash)},
     {"location-buttons-paste-into-folder", GTK_STOCK_PASTE, N_("Paste Into Folder"), "", nullptr,
@@ -303,6 +307,29 @@ static void paste_into_folder(GtkAction* action, KorvelLocationButtons* bar)
         return;
     korvel_clipboard_manager_paste_files(bar->state.clipboard.get(), korvel_file_get_path(folder),
                                          GTK_WIDGET(bar), {}, false);
+}
+
+static void create_folder(GtkAction* action, KorvelLocationButtons* bar)
+{
+    const Ref<KorvelFile> folder = retain(action_folder(action));
+    if (!folder)
+        return;
+    const Ref<KorvelLocationButtons> alive = retain(bar);
+    const Ref<KorvelVfsMimeInfo> mime_info =
+        korvel_vfs_mime_database_get_info(korvel_vfs_mime_database_get_default().get(), "inode/directory");
+    const std::optional<std::string> name =
+        korvel_show_create_dialog(GTK_WIDGET(bar), mime_info.get(), _("New Folder"), _("Create New Folder"));
+    if (!name)
+        return;
+    // "." and ".." name the folder itself and its parent, not a new one.
+    if (*name == "." || *name == "..") {
+        const Owned<char, g_free> shown(g_filename_display_name(name->c_str()));
+        korvel_dialogs_show_error(bar, nullptr, _("\"%s\" is not a valid file name"), shown.get());
+        return;
+    }
+    korvel_application_mkdir(korvel_application_get().get(), bar,
+                             {korvel_vfs_path_relative(korvel_file_get_path(folder.get()), name->c_str())},
+                             {});
 }
 
 static void show_properties(GtkAction* action, KorvelLocationButtons* bar)
