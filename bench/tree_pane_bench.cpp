@@ -2,9 +2,9 @@
 
 #include "app/core/model/navigator.h"
 #include "app/core/toolkit.h"
+#include "app/views/tree_model.h"
 #include "app/window/side_panes/tree_pane.h"
 #include "app/window/side_panes/tree_view.h"
-#include "base/error.h"
 #include "base/text.h"
 #include "measure.h"
 #include "support/display.h"
@@ -52,7 +52,7 @@ std::string cursor_path(GtkTreeView* view)
     if (!path || !gtk_tree_model_get_iter(gtk_tree_view_get_model(view), &iter, path))
         return "";
     KorvelFile* file = nullptr;
-    gtk_tree_model_get(gtk_tree_view_get_model(view), &iter, 0, &file, -1);
+    gtk_tree_model_get(gtk_tree_view_get_model(view), &iter, KORVEL_TREE_MODEL_COLUMN_FILE, &file, -1);
     const Ref<KorvelFile> held = adopt(file);
     return file ? korvel_vfs_path_dup_string(korvel_file_get_path(file)) : "";
 }
