@@ -1,4 +1,6 @@
-# data/menus and data/images are compiled into the executable; data/share is installed as it stands.
+# data/menus and data/images are compiled into the executable; data/share is installed as it stands, and is
+# copied into the build tree, which is an installation of its own. data/install goes only into a real
+# installation: the desktop entry names the program as it is found on the search path.
 
 find_program(GLIB_COMPILE_RESOURCES glib-compile-resources REQUIRED)
 set(data_dir ${PROJECT_SOURCE_DIR}/data)
@@ -25,4 +27,4 @@ foreach(file IN LISTS shared)
         VERBATIM)
 endforeach()
 add_custom_target(shared_data DEPENDS ${shared})
-install(DIRECTORY ${data_dir}/share/ DESTINATION share)
+install(DIRECTORY ${data_dir}/share/ ${data_dir}/install/ DESTINATION share)

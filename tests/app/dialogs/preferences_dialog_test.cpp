@@ -7,7 +7,6 @@
 #include "base/weak_ref.h"
 #include "support/display.h"
 #include "support/files.h"
-#include "support/logs.h"
 #include "support/wait.h"
 #include "support/widgets.h"
 #include "vfs/files/init.h"
@@ -249,12 +248,13 @@ TEST_F(PreferencesDialog, AChangeReachesTheSettingsFileAndCloseEndsTheDialogButH
         return read_file(".config/Korvel/korvelrc").find("MiscTextBesideIcons=TRUE") != std::string::npos;
     }));
 
+    // Help opens its page in the browser and leaves the dialog open.
+    const std::string browser = write_script("bin/browser", "printf '%s' \"$1\" > \"$HOME/opened\"");
+    write_file(".config/yolm4/helpers.rc", "WebBrowser=" + browser + "\n");
     const WeakRef<GtkWidget> alive(dialog.get());
-    {
-        const ExpectLog missing("Failed to access help file");
-        click(center_of(GTK_WIDGET(find_button(dialog.get(), "Help"))));
-        settle();
-    }
+    click(center_of(GTK_WIDGET(find_button(dialog.get(), "Help"))));
+    ASSERT_TRUE(wait_until([] { return exists("opened"); }));
+    EXPECT_THAT(read_file("opened"), testing::EndsWith("/doc/Bravolen/html/C/preferences.html"));
     EXPECT_TRUE(alive);
     click(center_of(GTK_WIDGET(find_button(dialog.get(), "Close"))));
     EXPECT_TRUE(wait_until([&] { return !alive; }));

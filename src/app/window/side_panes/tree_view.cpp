@@ -7,6 +7,7 @@
 #include "app/core/prompts/error_dialog.h"
 #include "app/core/prompts/rename_dialog.h"
 #include "app/core/toolkit.h"
+#include "app/dialogs/create_dialog.h"
 #include "app/views/tree_model.h"
 #include "app/window/place_actions.h"
 #include "app/window/side_panes/shortcuts_icon_renderer.h"
@@ -15,9 +16,11 @@
 #include "base/property.h"
 #include "base/signal.h"
 #include "base/source.h"
+#include "base/weak_ref.h"
 #include "extensions/provider_factory.h"
 #include "vfs/files/path_list.h"
 #include "vfs/files/volume.h"
+#include "vfs/mime/database.h"
 #include "widgets/binding.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -511,6 +514,38 @@ static void paste_into(KorvelTreeView* view, KorvelFile* folder)
                                              GTK_WIDGET(view), {}, false);
 }
 
+// Goes into the folder that a request of the menu made, unless the window went elsewhere or another folder
+// was asked for since.
+static void open_created(KorvelTreeView* view, unsigned request, const KorvelVfsPathList& made)
+{
+    if (view->state.create_request != request || made.size() != 1)
+        return;
+    // Its parent may be a folder that nothing lists.
+    const Ref<KorvelFile> folder = korvel_file_get_for_path(made.front().get(), nullptr);
+    if (folder && korvel_file_is_directory(folder.get()))
+        korvel_navigator_change_directory(KORVEL_NAVIGATOR(view), folder.get());
+}
+
+// Asks for a name and has the folder made in `parent`.
+static void create_folder(KorvelTreeView* view, KorvelFile* parent)
+{
+    const Ref<KorvelVfsMimeDatabase> database = korvel_vfs_mime_database_get_default();
+    const Ref<KorvelVfsMimeInfo> mime_info =
+        korvel_vfs_mime_database_get_info(database.get(), "inode/directory");
+    const std::optional<std::string> name =
+        korvel_show_create_dialog(GTK_WIDGET(view), mime_info.get(), _("New Folder"), _("Create New Folder"));
+    if (!name)
+        return;
+    const KorvelVfsPathList paths{korvel_vfs_path_relative(korvel_file_get_path(parent), name->c_str())};
+    const unsigned request = ++view->state.create_request;
+    const Ref<KorvelApplication> application = korvel_application_get();
+    korvel_application_mkdir(application.get(), view, paths,
+                             [weak = WeakRef<KorvelTreeView>(view), request](const KorvelVfsPathList& made) {
+                                 if (KorvelTreeView* view = weak.get())
+                                     open_created(view, request, made);
+                             });
+}
+
 static void perform(KorvelTreeView* view, KorvelTreeAction action, const Row& row)
 {
     const Ref<KorvelTreeView> alive = retain(view);
@@ -546,6 +581,8 @@ static void perform(KorvelTreeView* view, KorvelTreeAction action, const Row& ro
         korvel_dialogs_show_rename_file(view, file);
         break;
     case KorvelTreeAction::create_folder:
+        create_folder(view, file);
+        break;
     case KorvelTreeAction::separator:
     case KorvelTreeAction::extensions:
         break;

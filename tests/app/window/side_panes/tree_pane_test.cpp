@@ -79,6 +79,10 @@ void tree_test_volume_class_init(TreeTestVolumeClass* klass)
         _korvel_vfs_volume_changed(volume);
         return TRUE;
     };
+    volume_class->unmount = [](KorvelVfsVolume*, GtkWidget*, GError** error) -> gboolean {
+        g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_PERM, "in use");
+        return FALSE;
+    };
 }
 
 void tree_test_volume_init(TreeTestVolume*) {}
@@ -727,6 +731,15 @@ TEST_F(TreePane, AVolumeIsMountedBeforeItsRowOpensAndAFailedMountKeepsItShut)
     EXPECT_TRUE(gtk_tree_view_row_expanded(view, stick.get()));
     row(home_path("media/stick"), {"photos"});
     EXPECT_EQ(volume->state.mounts, 2);
+
+    message.clear();
+    const Source close_again = when_shown(is_dialog, [&](GtkWidget* dialog) {
+        message = label_texts(dialog);
+        press_keys("Return");
+    });
+    read_menu(stick, "u");
+    ASSERT_TRUE(wait_until([&] { return !message.empty(); }));
+    EXPECT_THAT(message, testing::Contains(testing::HasSubstr("Failed to unmount \"Stick\"")));
     korvel_vfs_volume_manager_remove(manager.get(), plain);
 }
 
@@ -792,4 +805,21 @@ TEST_F(TreePane, EmptyTrashInTheTrashRootsMenuEmptiesItAfterTheQuestion)
     read_menu(trash, "e");
     ASSERT_TRUE(wait_until([&] { return list_folder(trashed).empty(); }));
     EXPECT_THAT(question, testing::Contains("Remove all files and folders from the Trash?"));
+}
+
+TEST_F(TreePane, CreateFolderMakesTheFolderAndTheWindowGoesIntoIt)
+{
+    make_folder("a");
+    show();
+    expand(row(home_path()));
+    const Source answer = when_shown(is_dialog, [](GtkWidget*) {
+        press_keys("ctrl+a");
+        type_text("made");
+        press_keys("Return");
+    });
+    read_menu(row(home_path(), {"a"}), "f");
+    ASSERT_TRUE(wait_until([&] { return exists(home_path("a/made")); }));
+    ASSERT_TRUE(wait_until([&] { return !requested.empty(); }));
+    EXPECT_THAT(requested, ElementsAre(home_path("a/made")));
+    EXPECT_EQ(read_tree(home_path("a")), (Tree{{"made", "<folder>"}}));
 }
