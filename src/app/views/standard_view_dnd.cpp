@@ -223,7 +223,8 @@ static bool begin_direct_save(KorvelStandardView* view, GdkDragContext* context,
         return false;
     const std::string name(reinterpret_cast<const char*>(data), std::size_t(std::max(length, 0)));
     g_free(data);
-    if (name.empty() || name.find('/') != std::string::npos) {
+    // "." and ".." would name the folder itself and its parent.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         // Once the drop is refused: a dialog's loop in the middle of it would hold up the source.
         view->state.drop_error = Source::idle_once([view] {
             korvel_dialogs_show_error(view, nullptr, _("Invalid filename provided by XDS drag site"));

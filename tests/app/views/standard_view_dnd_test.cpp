@@ -319,19 +319,21 @@ TEST_F(ViewDnd, ADirectSaveGoesIntoTheFolderUnderThePointerAndSucceedsOnlyWhenSa
     EXPECT_EQ(peer.direct_save_property(), "");
 }
 
-TEST_F(ViewDnd, ADirectSaveNameWithASlashIsRefusedWithAMessage)
+TEST_F(ViewDnd, ADirectSaveNameThatLeadsOutOfTheFolderIsRefusedWithAMessage)
 {
     peer.offer("XdndDirectSave0", "");
-    peer.direct_save_name = "../outside.pdf";
-    std::string shown;
-    const FocusScript script({[&](GtkWindow* dialog) {
-        shown = label_texts(GTK_WIDGET(dialog)).at(0);
-        press_keys("Return");
-    }});
-    drag_from_peer(empty_point());
-    drop();
-    EXPECT_TRUE(wait_until([&] { return script.done(); }));
-    EXPECT_EQ(shown, "Invalid filename provided by XDS drag site.");
+    for (const char* name : {"../outside.pdf", ".."}) {
+        peer.direct_save_name = name;
+        std::string shown;
+        const FocusScript script({[&](GtkWindow* dialog) {
+            shown = label_texts(GTK_WIDGET(dialog)).at(0);
+            press_keys("Return");
+        }});
+        drag_from_peer(empty_point());
+        drop();
+        EXPECT_TRUE(wait_until([&] { return script.done(); })) << name;
+        EXPECT_EQ(shown, "Invalid filename provided by XDS drag site.") << name;
+    }
     EXPECT_TRUE(peer.saved_to.empty());
     EXPECT_FALSE(exists("outside.pdf"));
 }
