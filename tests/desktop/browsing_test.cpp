@@ -58,16 +58,17 @@ protected:
 
 } // namespace
 
-TEST_F(Browsing, KeysGoUpAndThroughTheHistory)
+TEST_F(Browsing, KeysEnterFoldersAndMoveThroughTheHistory)
 {
-    const ScreenWindow window = start("top/middle/shown/album", "album - File Manager");
+    const ScreenWindow window = start("top/middle/shown", "shown - File Manager");
     const struct {
         const char* keys;
         const char* title;
     } steps[] = {
-        {"BackSpace", "shown - File Manager"}, {"BackSpace", "middle - File Manager"},
-        {"alt+Left", "shown - File Manager"},  {"alt+Left", "album - File Manager"},
-        {"alt+Right", "shown - File Manager"}, {"alt+Up", "middle - File Manager"},
+        {"Home Return", "album - File Manager"}, {"BackSpace", "shown - File Manager"},
+        {"BackSpace", "middle - File Manager"},  {"alt+Left", "shown - File Manager"},
+        {"alt+Left", "album - File Manager"},    {"alt+Right", "shown - File Manager"},
+        {"alt+Up", "middle - File Manager"},
     };
     for (const auto& step : steps) {
         press_keys(step.keys);

@@ -103,10 +103,16 @@ static void set_current_directory(KorvelStandardView* view, KorvelFile* director
         gtk_adjustment_set_value(gtk_scrolled_window_get_hadjustment(window), 0);
         gtk_adjustment_set_value(gtk_scrolled_window_get_vadjustment(window), 0);
         const Ref<KorvelFolder> folder = korvel_folder_get_for_file(directory);
-        // When the binding ends with its folder, the folder cannot be loading any more.
+        // When the binding ends with its folder, the folder cannot be loading any more, and the binding is
+        // gone: it must not be unbound again.
         state.loading_binding = vek_binding_new_full(
             folder.get(), "loading", view, "loading", nullptr,
-            [](gpointer view) { set_loading(KORVEL_STANDARD_VIEW(view), false); }, view);
+            [](gpointer data) {
+                KorvelStandardView* view = KORVEL_STANDARD_VIEW(data);
+                view->state.loading_binding = nullptr;
+                set_loading(view, false);
+            },
+            view);
         korvel_list_model_set_folder(state.model.get(), folder.get());
     } else {
         korvel_list_model_set_folder(state.model.get(), nullptr);

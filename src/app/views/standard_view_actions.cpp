@@ -417,8 +417,10 @@ void korvel_standard_view_add_actions(KorvelStandardView* view)
     const Ref<GtkAction> templates =
         adopt(korvel_templates_action_new("create-document", _("Create _Document")));
     gtk_action_group_add_action(group, templates.get());
-    g_signal_connect_swapped(templates.get(), "create-empty-file", G_CALLBACK(create_empty_file), view);
-    g_signal_connect_swapped(templates.get(), "create-template", G_CALLBACK(create_template), view);
+    g_signal_connect_object(templates.get(), "create-empty-file", G_CALLBACK(create_empty_file), view,
+                            G_CONNECT_SWAPPED);
+    g_signal_connect_object(templates.get(), "create-template", G_CALLBACK(create_template), view,
+                            G_CONNECT_SWAPPED);
     view->state.provider_factory = korvelx_provider_factory_get_default();
     view->state.shortcuts_model = korvel_shortcuts_model_get_default();
 }

@@ -116,9 +116,7 @@ static gboolean draw_highlight(KorvelStandardView* view, GdkEventExpose* event)
     return FALSE;
 }
 
-// How far to scroll for a pointer at `position` of a window `size` long: up to the margin towards the
-// nearer edge, or nothing away from the edges.
-static int autoscroll_offset(int position, int size)
+int korvel_standard_view_autoscroll_offset(int position, int size)
 {
     if (position <= autoscroll_margin)
         return position - autoscroll_margin;
@@ -129,10 +127,12 @@ static void scroll_by(GtkAdjustment* adjustment, int offset)
 {
     if (offset == 0)
         return;
-    const double value =
-        std::clamp(gtk_adjustment_get_value(adjustment) + offset, gtk_adjustment_get_lower(adjustment),
-                   gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment));
-    gtk_adjustment_set_value(adjustment, std::max(value, gtk_adjustment_get_lower(adjustment)));
+    const double lower = gtk_adjustment_get_lower(adjustment);
+    // A page larger than the content leaves no room to scroll.
+    const double upper =
+        std::max(lower, gtk_adjustment_get_upper(adjustment) - gtk_adjustment_get_page_size(adjustment));
+    gtk_adjustment_set_value(adjustment,
+                             std::clamp(gtk_adjustment_get_value(adjustment) + offset, lower, upper));
 }
 
 static bool autoscroll(KorvelStandardView* view)
@@ -147,8 +147,8 @@ static bool autoscroll(KorvelStandardView* view)
     int height = 0;
     gdk_drawable_get_size(child->window, &width, &height);
     GtkScrolledWindow* window = GTK_SCROLLED_WINDOW(view);
-    scroll_by(gtk_scrolled_window_get_vadjustment(window), autoscroll_offset(y, height));
-    scroll_by(gtk_scrolled_window_get_hadjustment(window), autoscroll_offset(x, width));
+    scroll_by(gtk_scrolled_window_get_vadjustment(window), korvel_standard_view_autoscroll_offset(y, height));
+    scroll_by(gtk_scrolled_window_get_hadjustment(window), korvel_standard_view_autoscroll_offset(x, width));
     return true;
 }
 
@@ -223,7 +223,8 @@ static bool begin_direct_save(KorvelStandardView* view, GdkDragContext* context,
         return false;
     const std::string name(reinterpret_cast<const char*>(data), std::size_t(std::max(length, 0)));
     g_free(data);
-    if (name.empty() || name.find('/') != std::string::npos) {
+    // "." and ".." would name the folder itself and its parent.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         // Once the drop is refused: a dialog's loop in the middle of it would hold up the source.
         view->state.drop_error = Source::idle_once([view] {
             korvel_dialogs_show_error(view, nullptr, _("Invalid filename provided by XDS drag site"));

@@ -48,6 +48,9 @@ void korvel_standard_view_setup_dnd(KorvelStandardView* view);
 // Drags the selection with that button, as a motion after a press does.
 void korvel_standard_view_begin_drag(KorvelStandardView* view, int button, GdkEvent* event);
 void korvel_standard_view_dispose_dnd(KorvelStandardView* view);
+// How far a drag scrolls the view for a pointer at `position` of a window `size` long: up to 40 pixels
+// towards the nearer edge within 40 pixels of it, else nothing.
+int korvel_standard_view_autoscroll_offset(int position, int size);
 // The start of the name of a dropped web link's file: its title, in which a "/" would lead out of the
 // folder and becomes "_".
 std::string korvel_standard_view_link_file_stem(const std::string& title);

@@ -169,6 +169,13 @@ gboolean korvel_window_toggle_sidepane(KorvelWindow* window)
 
 // ---- Location selectors and the toolbar
 
+// A selector asks for the folder's context menu, which the view has.
+static void popup_folder_menu(KorvelWindow* window)
+{
+    if (KORVEL_IS_STANDARD_VIEW(window->state.view))
+        korvel_standard_view_popup_folder_menu(KORVEL_STANDARD_VIEW(window->state.view));
+}
+
 static GtkWidget* create_selector(KorvelWindow* window, int slot)
 {
     KorvelWindow::State& state = window->state;
@@ -178,6 +185,7 @@ static GtkWidget* create_selector(KorvelWindow* window, int slot)
     g_signal_connect(selector, "destroy", G_CALLBACK(gtk_widget_destroyed), &state.selectors[slot]);
     vek_binding_new(window, "current-directory", selector, "current-directory");
     connect_object(selector, "change-directory", korvel_window_set_current_directory, window);
+    connect_object(selector, "popup-folder-menu", popup_folder_menu, window);
     if (state.view)
         vek_binding_new(state.view, "selected-files", selector, "selected-files");
     return selector;

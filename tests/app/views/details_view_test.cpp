@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/wait.h"
 #include "vfs/files/init.h"
+#include "view_window_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -100,6 +101,13 @@ protected:
         return screen_point(GTK_WIDGET(tree()), x, y);
     }
 
+    void select_all_then_press(const char* key)
+    {
+        gtk_tree_selection_select_all(gtk_tree_view_get_selection(tree()));
+        gtk_widget_grab_focus(GTK_WIDGET(tree()));
+        press_keys(key);
+    }
+
     Ref<GtkWidget> window;
     KorvelStandardView* view = nullptr;
     Ref<GtkUIManager> ui_manager;
@@ -129,6 +137,25 @@ TEST_F(DetailsView, ClickingAHeaderSortsAndIsRemembered)
     const Ref<KorvelPreferences> preferences = korvel_preferences_get();
     EXPECT_EQ(get_property<KorvelColumn>(preferences.get(), "last-sort-column"), KORVEL_COLUMN_SIZE);
     EXPECT_EQ(get_property<GtkSortType>(preferences.get(), "last-sort-order"), GTK_SORT_DESCENDING);
+}
+
+TEST_F(DetailsView, RightClicksShowTheFileMenuOnARowAndTheFolderMenuBelowTheRows)
+{
+    const MenuWatch menus(ui_manager.get());
+    click(row_point(1), 3);
+    ASSERT_TRUE(wait_until([&] { return menus.shown().size() == 1; }));
+    EXPECT_EQ(menus.shown()[0].path, "/file-context-menu");
+    EXPECT_EQ(view->state.selected_files.size(), 1U);
+
+    GtkWidget* widget = GTK_WIDGET(tree());
+    click(screen_point(widget, widget->allocation.width / 2, widget->allocation.height - 10), 3);
+    ASSERT_TRUE(wait_until([&] { return menus.shown().size() == 2; }));
+    EXPECT_EQ(menus.shown()[1].path, "/folder-context-menu");
+    EXPECT_TRUE(view->state.selected_files.empty());
+
+    select_all_then_press("Menu");
+    ASSERT_TRUE(wait_until([&] { return menus.shown().size() == 3; }));
+    EXPECT_EQ(menus.shown()[2].path, "/file-context-menu");
 }
 
 TEST_F(DetailsView, MiddleClickOpensFoldersInANewWindowAndDoubleClickInTheSame)

@@ -235,6 +235,26 @@ TEST_F(ViewDnd, ARightButtonDropAsksWhatToDo)
     EXPECT_EQ(read_file("elsewhere/dropped.txt"), "dropped");
 }
 
+TEST_F(ViewDnd, ADragNearTheLowerEdgeScrollsTheView)
+{
+    for (int index = 0; index < 300; ++index)
+        write_file("work/file-" + std::to_string(index));
+    ASSERT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(view->state.model.get()) == 302; }));
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(view));
+    ASSERT_TRUE(wait_until(
+        [&] { return gtk_adjustment_get_upper(vertical) > gtk_adjustment_get_page_size(vertical); }));
+    settle();
+    const double before = gtk_adjustment_get_value(vertical);
+    peer.offer("text/uri-list", "file://" + home_path("elsewhere/dropped.txt") + "\r\n");
+    GtkWidget* grid = korvel_standard_view_get_child(view);
+    drag_from_peer(screen_point(grid, grid->allocation.width / 2, grid->allocation.height - 5));
+    // Each step goes as far as the pointer is inside the margin.
+    EXPECT_TRUE(wait_until([&] { return gtk_adjustment_get_value(vertical) >= before + 2 * 35; }));
+    press_keys("Escape");
+    release_button();
+    EXPECT_FALSE(exists("work/dropped.txt"));
+}
+
 TEST_F(ViewDnd, AWebLinkBecomesALinkFileNamedByItsTitleWithoutSlashes)
 {
     peer.offer("_NETSCAPE_URL", "https://example.org/a\nNews/../../escape");
@@ -299,21 +319,34 @@ TEST_F(ViewDnd, ADirectSaveGoesIntoTheFolderUnderThePointerAndSucceedsOnlyWhenSa
     EXPECT_EQ(peer.direct_save_property(), "");
 }
 
-TEST_F(ViewDnd, ADirectSaveNameWithASlashIsRefusedWithAMessage)
+TEST_F(ViewDnd, ADirectSaveNameThatLeadsOutOfTheFolderIsRefusedWithAMessage)
 {
     peer.offer("XdndDirectSave0", "");
-    peer.direct_save_name = "../outside.pdf";
-    std::string shown;
-    const FocusScript script({[&](GtkWindow* dialog) {
-        shown = label_texts(GTK_WIDGET(dialog)).at(0);
-        press_keys("Return");
-    }});
-    drag_from_peer(empty_point());
-    drop();
-    EXPECT_TRUE(wait_until([&] { return script.done(); }));
-    EXPECT_EQ(shown, "Invalid filename provided by XDS drag site.");
+    for (const char* name : {"../outside.pdf", ".."}) {
+        peer.direct_save_name = name;
+        std::string shown;
+        const FocusScript script({[&](GtkWindow* dialog) {
+            shown = label_texts(GTK_WIDGET(dialog)).at(0);
+            press_keys("Return");
+        }});
+        drag_from_peer(empty_point());
+        drop();
+        EXPECT_TRUE(wait_until([&] { return script.done(); })) << name;
+        EXPECT_EQ(shown, "Invalid filename provided by XDS drag site.") << name;
+    }
     EXPECT_TRUE(peer.saved_to.empty());
     EXPECT_FALSE(exists("outside.pdf"));
+}
+
+TEST(Autoscroll, ScrollsTowardsAnEdgeThatThePointerIsNear)
+{
+    const struct {
+        int position;
+        int offset;
+    } cases[] = {{0, -40}, {1, -39}, {40, 0}, {41, 0}, {259, 0}, {260, 0}, {261, 1}, {299, 39}, {300, 40}};
+    for (const auto& example : cases)
+        EXPECT_EQ(korvel_standard_view_autoscroll_offset(example.position, 300), example.offset)
+            << example.position;
 }
 
 TEST(LinkFileStem, ASlashInATitleBecomesAnUnderscore)

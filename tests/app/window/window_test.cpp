@@ -154,8 +154,13 @@ TEST_F(Window, KeysMoveBetweenFoldersAndTheTitleFollows)
         const char* keys;
         const char* folder;
     } steps[] = {
-        {"BackSpace", "top/middle"}, {"alt+Left", "top/middle/shown"}, {"alt+Right", "top/middle"},
-        {"alt+Up", "top"},           {"alt+Left", "top/middle"},
+        {"Home Return", "top/middle/shown/album"},
+        {"BackSpace", "top/middle/shown"},
+        {"BackSpace", "top/middle"},
+        {"alt+Left", "top/middle/shown"},
+        {"alt+Right", "top/middle"},
+        {"alt+Up", "top"},
+        {"alt+Left", "top/middle"},
     };
     for (const auto& step : steps) {
         press_keys(step.keys);
@@ -522,6 +527,24 @@ TEST_F(Window, TogglingASelectorRebuildsAndStoresIt)
     EXPECT_EQ(children(), 8);
     korvel_window_set_toggle(self(), "view-location-selector-pathbar", false);
     EXPECT_EQ(children(), 6);
+}
+
+TEST_F(Window, ASelectorAsksForTheFoldersContextMenu)
+{
+    set_preference("show-entry-location-bar", true);
+    open("top/middle/shown");
+    GtkWidget* menu = gtk_ui_manager_get_widget(state().ui_manager.get(), "/folder-context-menu");
+    ASSERT_TRUE(GTK_IS_MENU(menu));
+    bool shown = false;
+    const Source closer = Source::timeout(10, [&] {
+        if (!gtk_widget_get_mapped(menu))
+            return true;
+        shown = true;
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        return false;
+    });
+    korvel_navigator_popup_folder_menu(KORVEL_NAVIGATOR(state().selectors[1]));
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(Window, ControlLFocusesTheEntryOrAsksInADialog)
