@@ -63,6 +63,26 @@ std::set<std::string> names_on_disk(const std::string& folder)
     return names;
 }
 
+// The folders below the home and one level further that are there now: the random work renames, moves and
+// deletes them too.
+std::vector<std::string> existing_folders()
+{
+    std::vector<std::string> folders;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(home_path(), ignored)) {
+        const std::string name = entry.path().filename();
+        if (name.starts_with(".") || !entry.is_directory(ignored))
+            continue;
+        folders.push_back(entry.path());
+        for (const auto& inner : fs::directory_iterator(entry.path(), ignored)) {
+            if (inner.is_directory(ignored) && !inner.path().filename().string().starts_with("."))
+                folders.push_back(inner.path());
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
 // What the focused window shows, read as a user would: select all, copy, and read the clipboard.
 std::set<std::string> names_in_view(std::string& folder)
 {
@@ -191,17 +211,23 @@ TEST_F(Soak, RandomWorkWhileAnotherProcessChangesTheFolders)
             if (wait_until([&] { return xdotool({"getwindowfocus"}) == id; }, std::chrono::seconds(2)))
                 press_keys("alt+F4");
         } else {
-            go_to(folders[random() % folders.size()]);
+            if (const auto there = existing_folders(); !there.empty())
+                go_to(there[random() % there.size()]);
         }
         if (step % 50 == 49) {
             ASSERT_TRUE(program.running()) << "at step " << step;
-            go_to(folders[random() % folders.size()]);
+            if (const auto there = existing_folders(); !there.empty())
+                go_to(there[random() % there.size()]);
         }
     }
 
-    // Once the other process has stopped and the program has caught up, the window shows the disk.
+    // Once the other process has stopped and the program has caught up, the window shows the disk, in each
+    // folder that is left.
     churn.stop();
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : existing_folders()) {
+        // An empty folder puts nothing on the clipboard.
+        if (names_on_disk(folder).empty())
+            continue;
         go_to(folder);
         std::string shown_folder;
         std::set<std::string> shown;

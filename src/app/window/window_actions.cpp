@@ -298,6 +298,9 @@ void korvel_window_add_actions(KorvelWindow* window)
     }
     gtk_action_group_add_actions(group, plain_actions, G_N_ELEMENTS(plain_actions), window);
     gtk_action_group_add_toggle_actions(group, toggle_actions, G_N_ELEMENTS(toggle_actions), window);
+    // A window shows no folder until its first one is accepted, and one that was refused leaves it so.
+    for (const char* name : {"open-new-window", "open-parent"})
+        gtk_action_set_sensitive(gtk_action_group_get_action(group, name), FALSE);
 }
 
 void korvel_window_add_view_actions(KorvelWindow* window)

@@ -207,3 +207,15 @@ TEST_F(WindowPlaces, TheDesktopWindowCoversTheScreenWithoutAMenuBar)
     open("top");
     EXPECT_FALSE(get_property<gboolean>(window, "desktop-window"));
 }
+
+TEST_F(WindowPlaces, AWindowWhoseFirstFolderWasRefusedOffersNoNewWindowOrParent)
+{
+    window = korvel_window_new(nullptr, "test");
+    windows.push_back(window);
+    const DialogScript refused(
+        {[](GtkWindow* dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE); }});
+    korvel_window_show_folder(window, file_of(home_path("top/file.txt")).get());
+    EXPECT_EQ(korvel_window_get_current_directory(KORVEL_WINDOW(window)), nullptr);
+    EXPECT_FALSE(gtk_action_get_sensitive(action("open-new-window")));
+    EXPECT_FALSE(gtk_action_get_sensitive(action("open-parent")));
+}
