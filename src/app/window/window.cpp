@@ -1,8 +1,8 @@
 // The window as a class: its properties and signals, how it is built and torn down, and the parts of the
 // menus that are not actions: the tooltips in the status bar and the extensions' preference items.
+#include "app/core/icons/throbber.h"
 #include "app/core/startup.h"
 #include "app/core/toolkit.h"
-#include "app/window/throbber.h"
 #include "app/window/window_private.h"
 #include "base/i18n.h"
 #include "base/property.h"

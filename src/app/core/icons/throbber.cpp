@@ -1,4 +1,4 @@
-#include "app/window/throbber.h"
+#include "app/core/icons/throbber.h"
 
 #include "base/embedded.h"
 #include "base/property.h"
