@@ -4,6 +4,7 @@
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/dialog.h"
 #include "app/dialogs/create_dialog.h"
+#include "app/dialogs/properties/properties_dialog.h"
 #include "app/views/standard_view_private.h"
 #include "app/views/templates_action.h"
 #include "base/i18n.h"
@@ -102,6 +103,7 @@ void korvel_standard_view_update_actions(KorvelStandardView* view)
     const bool creatable = in.folder_writable && !in.folder_in_trash;
     const bool alterable = n >= 1 && !in.all_in_trash && in.folder_writable;
 
+    set_sensitive(view, "properties", n == 1 || (n == 0 && in.have_folder));
     set_sensitive(view, "create-folder", creatable);
     set_sensitive(view, "create-document", creatable);
     set_sensitive(view, "cut", n >= 1 && in.folder_writable);
@@ -372,6 +374,17 @@ void paste(KorvelStandardView* view)
     paste_into_current(view, false);
 }
 
+// The selected file, or the shown folder when nothing is selected or the folder's menu is up.
+void show_properties(KorvelStandardView* view)
+{
+    const std::span<const Ref<KorvelFile>> files = korvel_standard_view_get_selection(view);
+    KorvelFile* file = files.empty()       ? korvel_standard_view_get_current_directory(view)
+                       : files.size() == 1 ? files[0].get()
+                                           : nullptr;
+    if (file)
+        korvel_show_properties_dialog(GTK_WIDGET(view), file);
+}
+
 void paste_links(KorvelStandardView* view)
 {
     paste_into_current(view, true);
@@ -383,6 +396,8 @@ const GtkActionEntry action_entries[] = {
     {"folder-context-menu", nullptr, N_("Folder Context Menu"), nullptr, nullptr, nullptr},
     {"create-folder", nullptr, N_("Create _Folder..."), "<control><shift>N",
      N_("Create an empty folder within the current folder"), handler<create_folder>()},
+    {"properties", GTK_STOCK_PROPERTIES, N_("_Properties..."), "<alt>Return",
+     N_("View the properties of the selected file"), handler<show_properties>()},
     {"add-folder-bookmark", GTK_STOCK_ADD, N_("_Bookmark"), "", N_("Add selected folders to bookmarks"),
      handler<add_folder_bookmarks>()},
     {"cut", GTK_STOCK_CUT, N_("Cu_t"), nullptr, nullptr, handler<cut>()},

@@ -3,6 +3,8 @@
 #include "app/core/startup.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/dialog.h"
+#include "app/dialogs/properties/properties_dialog.h"
+#include "base/list.h"
 #include "bulk_rename_fixture.h"
 #include "support/display.h"
 #include "support/files.h"
@@ -208,7 +210,9 @@ TEST_F(BulkRenameDialog, DraggedRowsMoveAndDroppedFilesAreAdded)
     int y = 0;
     gtk_tree_view_convert_bin_window_to_widget_coords(GTK_TREE_VIEW(tree_view), first.x + 40,
                                                       first.y + first.height / 2, &x, &y);
-    click(screen_point(tree_view, x, y));
+    // Selected first, with the toolkit rather than a click, which the press below would make a double click
+    // that opens the file.
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree_view)), top.get());
 
     // Below the last row the rows go to the end.
     drag_pointer(screen_point(tree_view, x, y),
@@ -259,8 +263,8 @@ TEST_F(BulkRenameDialog, ARightClickSelectsTheRowUnderThePointerForItsMenu)
     gtk_tree_selection_unselect_all(selection);
     gtk_tree_selection_select_path(selection, TreePath(gtk_tree_path_new_first()).get());
 
-    // The menu's "Remove File" takes the row out of the list.
-    right_click_and_press(screen_point(tree_view, x, y), "Up Return");
+    // The menu's "Remove File", above "Properties", takes the row out of the list.
+    right_click_and_press(screen_point(tree_view, x, y), "Up Up Return");
     EXPECT_EQ(gtk_tree_selection_count_selected_rows(selection), 0);
     expect_rows(model(), {{"a", "", false}});
 }
@@ -299,3 +303,25 @@ TEST_F(BulkRenameDialog, SettingsOfAGoneRenamerLeaveTheFirstByNameActiveInTheSto
 }
 
 } // namespace
+
+TEST_F(BulkRenameDialog, AltReturnShowsThePropertiesOfTheOneSelectedFile)
+{
+    open({"a", "b"}, true);
+    GtkWidget* tree_view = find_widgets(dialog(), GTK_TYPE_TREE_VIEW).at(0);
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree_view));
+    gtk_tree_selection_select_path(selection, TreePath(gtk_tree_path_new_from_indices(1, -1)).get());
+    gtk_widget_grab_focus(tree_view);
+    press_keys("alt+Return");
+    KorvelPropertiesDialog* shown = nullptr;
+    ASSERT_TRUE(wait_until([&] {
+        for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels())) {
+            if (KORVEL_IS_PROPERTIES_DIALOG(window))
+                shown = KORVEL_PROPERTIES_DIALOG(window);
+        }
+        return shown != nullptr;
+    }));
+    EXPECT_STREQ(korvel_file_get_display_name(korvel_properties_dialog_get_file(shown)), "b");
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(shown)), GTK_WINDOW(dialog()));
+    EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(shown)));
+    gtk_widget_destroy(GTK_WIDGET(shown));
+}

@@ -1,5 +1,7 @@
 #include "app/core/model/preferences.h"
+#include "app/dialogs/properties/properties_dialog.h"
 #include "app/views/standard_view_private.h"
+#include "base/list.h"
 #include "base/property.h"
 #include "support/wait.h"
 #include "view_window_fixture.h"
@@ -202,3 +204,34 @@ TEST_F(ViewActions, SelectingAllByPatternAndInverting)
 }
 
 } // namespace
+
+TEST_F(ViewActions, AltReturnShowsThePropertiesOfTheOneSelectedFileOrOfTheFolder)
+{
+    show_folder("work");
+    const auto shown_file = [&](const std::vector<std::string>& selected) -> std::string {
+        select(selected);
+        if (!gtk_action_is_sensitive(action("properties")))
+            return "(insensitive)";
+        std::string name;
+        for (GtkWindow* before : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
+            g_object_set_data(G_OBJECT(before), "seen", GINT_TO_POINTER(1));
+        press_keys("alt+Return");
+        EXPECT_TRUE(wait_until([&] {
+            for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels())) {
+                if (KORVEL_IS_PROPERTIES_DIALOG(window) && !g_object_get_data(G_OBJECT(window), "seen")) {
+                    name = korvel_file_get_display_name(
+                        korvel_properties_dialog_get_file(KORVEL_PROPERTIES_DIALOG(window)));
+                    EXPECT_EQ(gtk_window_get_transient_for(window),
+                              GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))));
+                    gtk_widget_destroy(GTK_WIDGET(window));
+                    return true;
+                }
+            }
+            return false;
+        }));
+        return name;
+    };
+    EXPECT_EQ(shown_file({"a.txt"}), "a.txt");
+    EXPECT_EQ(shown_file({}), "work");
+    EXPECT_EQ(shown_file({"a.txt", "b.txt"}), "(insensitive)");
+}

@@ -2,11 +2,13 @@
 
 #include "app/core/model/preferences.h"
 #include "app/core/operations/application.h"
+#include "app/core/operations/launcher.h"
 #include "app/core/startup.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/model.h"
 #include "app/dialogs/bulk_rename/pair.h"
 #include "app/dialogs/bulk_rename/progress.h"
+#include "app/dialogs/properties/properties_dialog.h"
 #include "base/embedded.h"
 #include "base/error.h"
 #include "base/i18n.h"
@@ -31,6 +33,8 @@ struct KorvelRenamerDialog {
         Ref<KorvelRenamerModel> model;
         Ref<GtkActionGroup> actions;
         Ref<GtkUIManager> ui_manager;
+        // The Open, Open With and Send To items of the context menu.
+        Ref<KorvelLauncher> launcher;
         GtkWidget* cancel_button = nullptr;
         GtkWidget* close_button = nullptr;
         GtkWidget* toolbar = nullptr;
@@ -113,6 +117,8 @@ static void update_actions(KorvelRenamerDialog* dialog)
                                      "Remove the selected files from the list of files to be renamed",
                                      count));
     gtk_action_set_sensitive(remove, count > 0);
+    gtk_action_set_sensitive(gtk_action_group_get_action(dialog->state.actions.get(), "properties"),
+                             count == 1);
 }
 
 static void on_selection_changed(KorvelRenamerDialog* dialog)
@@ -253,6 +259,18 @@ static void clear(KorvelRenamerDialog* dialog)
     korvel_renamer_model_clear(model_of(dialog));
 }
 
+static void show_properties(KorvelRenamerDialog* dialog)
+{
+    if (dialog->state.selected_files.size() != 1)
+        return;
+    GtkWidget* properties = korvel_properties_dialog_new();
+    korvel_properties_dialog_set_file(KORVEL_PROPERTIES_DIALOG(properties), dialog->state.selected_files[0]);
+    gtk_window_set_modal(GTK_WINDOW(properties), TRUE);
+    gtk_window_set_transient_for(GTK_WINDOW(properties), GTK_WINDOW(dialog));
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(properties), TRUE);
+    gtk_widget_show(properties);
+}
+
 static const GtkActionEntry action_entries[] = {
     {"file-menu", nullptr, N_("_File"), nullptr, nullptr, nullptr},
     {"sendto-menu", nullptr, N_("_Send To"), nullptr, nullptr, nullptr},
@@ -263,6 +281,8 @@ static const GtkActionEntry action_entries[] = {
     {"clear", GTK_STOCK_CLEAR, N_("Clear"), nullptr, N_("Clear the file list below"), on_action<clear>()},
     {"about", GTK_STOCK_ABOUT, N_("_About"), nullptr, N_("Display information about Korvel Bulk Rename"),
      on_action<show_about>()},
+    {"properties", GTK_STOCK_PROPERTIES, N_("_Properties..."), "<alt>Return",
+     N_("View the properties of the selected file"), on_action<show_properties>()},
 };
 
 // The context menu.
@@ -321,6 +341,13 @@ static gboolean on_button_press(KorvelRenamerDialog* dialog, GdkEventButton* eve
     }
     popup_menu(dialog, event->button, event->time);
     return TRUE;
+}
+
+// Opening a row opens its file, as the launcher's "open" does.
+static void on_row_activated(KorvelRenamerDialog* dialog, GtkTreePath*, GtkTreeViewColumn*)
+{
+    if (GtkAction* open = korvel_gtk_ui_manager_get_action_by_name(dialog->state.ui_manager.get(), "open"))
+        gtk_action_activate(open);
 }
 
 static gboolean on_popup_menu(KorvelRenamerDialog* dialog)
@@ -673,6 +700,7 @@ static void build_list(KorvelRenamerDialog* dialog, GtkWidget* scrolled)
     connect_object(gtk_tree_view_get_selection(tree_view), "changed", on_selection_changed, dialog);
     connect_object(widget, "button-press-event", on_button_press, dialog);
     connect_object(widget, "popup-menu", on_popup_menu, dialog);
+    connect_object(widget, "row-activated", on_row_activated, dialog);
 }
 
 static void build_actions(KorvelRenamerDialog* dialog)
@@ -686,6 +714,10 @@ static void build_actions(KorvelRenamerDialog* dialog)
     gtk_window_add_accel_group(GTK_WINDOW(dialog), gtk_ui_manager_get_accel_group(state.ui_manager.get()));
     korvel_gtk_ui_manager_merge_embedded(state.ui_manager.get(), "menus/renamer_dialog.xml",
                                          "KorvelRenamerDialog");
+    state.launcher = korvel_launcher_new(false, nullptr);
+    korvel_launcher_set_widget(state.launcher.get(), GTK_WIDGET(dialog));
+    korvel_component_set_ui_manager(KORVEL_COMPONENT(state.launcher.get()), state.ui_manager.get());
+    vek_binding_new(dialog, "selected-files", state.launcher.get(), "selected-files");
 }
 
 static void korvel_renamer_dialog_init(KorvelRenamerDialog* dialog)
@@ -842,6 +874,10 @@ static void korvel_renamer_dialog_dispose(GObject* object)
     auto& state = KORVEL_RENAMER_DIALOG(object)->state;
     state.disposed = true;
     state.current_directory.reset();
+    if (state.launcher) {
+        korvel_component_set_ui_manager(KORVEL_COMPONENT(state.launcher.get()), nullptr);
+        korvel_launcher_set_widget(state.launcher.get(), nullptr);
+    }
     G_OBJECT_CLASS(parent_class<KorvelRenamerDialog>)->dispose(object);
 }
 

@@ -561,6 +561,21 @@ GtkWidget* korvel_properties_dialog_new()
     return GTK_WIDGET(g_object_new(KORVEL_TYPE_PROPERTIES_DIALOG, nullptr));
 }
 
+void korvel_show_properties_dialog(GtkWidget* parent, KorvelFile* file)
+{
+    g_return_if_fail(GTK_IS_WIDGET(parent));
+    g_return_if_fail(KORVEL_IS_FILE(file));
+    GtkWidget* dialog = korvel_properties_dialog_new();
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    korvel_properties_dialog_set_file(KORVEL_PROPERTIES_DIALOG(dialog), file);
+    GtkWidget* toplevel = gtk_widget_get_toplevel(parent);
+    if (gtk_widget_is_toplevel(toplevel) && GTK_IS_WINDOW(toplevel))
+        gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(toplevel));
+    else
+        gtk_window_set_screen(GTK_WINDOW(dialog), gtk_widget_get_screen(parent));
+    gtk_widget_show(dialog);
+}
+
 KorvelFile* korvel_properties_dialog_get_file(KorvelPropertiesDialog* dialog)
 {
     g_return_val_if_fail(KORVEL_IS_PROPERTIES_DIALOG(dialog), nullptr);

@@ -334,15 +334,8 @@ static void create_folder(GtkAction* action, KorvelLocationButtons* bar)
 
 static void show_properties(GtkAction* action, KorvelLocationButtons* bar)
 {
-    KorvelFile* folder = action_folder(action);
-    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(bar));
-    if (!folder || !gtk_widget_is_toplevel(toplevel) || !GTK_IS_WINDOW(toplevel))
-        return;
-    GtkWidget* dialog = korvel_properties_dialog_new();
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-    korvel_properties_dialog_set_file(KORVEL_PROPERTIES_DIALOG(dialog), folder);
-    gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(toplevel));
-    gtk_widget_show(dialog);
+    if (KorvelFile* folder = action_folder(action))
+        korvel_show_properties_dialog(GTK_WIDGET(bar), folder);
 }
 
 struct ContextAction {

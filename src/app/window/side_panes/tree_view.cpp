@@ -8,6 +8,7 @@
 #include "app/core/prompts/rename_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/create_dialog.h"
+#include "app/dialogs/properties/properties_dialog.h"
 #include "app/views/tree_model.h"
 #include "app/window/place_actions.h"
 #include "app/window/side_panes/shortcuts_icon_renderer.h"
@@ -124,8 +125,10 @@ std::vector<KorvelTreeMenuItem> korvel_tree_menu_items(const KorvelTreeRowFacts&
         items.push_back({empty_trash, !row.trash_empty});
         items.push_back({separator});
     }
-    if (!row.has_file)
+    if (!row.has_file) {
+        items.push_back({properties, false});
         return items;
+    }
     if (!row.in_trash) {
         items.push_back({create_folder, row.writable});
         items.push_back({separator});
@@ -146,6 +149,8 @@ std::vector<KorvelTreeMenuItem> korvel_tree_menu_items(const KorvelTreeRowFacts&
         items.push_back({separator});
         items.push_back({extensions});
     }
+    items.push_back({separator});
+    items.push_back({properties, true});
     return items;
 }
 
@@ -583,6 +588,9 @@ static void perform(KorvelTreeView* view, KorvelTreeAction action, const Row& ro
     case KorvelTreeAction::create_folder:
         create_folder(view, file);
         break;
+    case KorvelTreeAction::properties:
+        korvel_show_properties_dialog(GTK_WIDGET(view), file);
+        break;
     case KorvelTreeAction::separator:
     case KorvelTreeAction::extensions:
         break;
@@ -623,6 +631,8 @@ static MenuLabel label_of(KorvelTreeAction action)
         return {N_("_Delete"), GTK_STOCK_DELETE};
     case KorvelTreeAction::rename:
         return {N_("_Rename..."), nullptr};
+    case KorvelTreeAction::properties:
+        return {N_("P_roperties..."), GTK_STOCK_PROPERTIES};
     case KorvelTreeAction::separator:
     case KorvelTreeAction::extensions:
         break;

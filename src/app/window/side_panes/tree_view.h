@@ -54,6 +54,7 @@ enum class KorvelTreeAction {
     rename,
     // Where the extensions' folder actions go.
     extensions,
+    properties,
 };
 
 struct KorvelTreeMenuItem {

@@ -346,7 +346,9 @@ TEST(TreeRules, TheContextMenuOffersWhatTheRowCanDo)
                      {cut, false},
                      {copy, false},
                      {paste, true},
-                     {remove, false}}));
+                     {remove, false},
+                     {separator, true},
+                     {properties, true}}));
     // A folder in a folder that the user may change, but not itself writable.
     EXPECT_EQ(menu({.has_file = true, .has_parent = true, .parent_writable = true, .can_paste = true}),
               (Items{{open, true},
@@ -361,14 +363,17 @@ TEST(TreeRules, TheContextMenuOffersWhatTheRowCanDo)
                      {separator, true},
                      {rename, false},
                      {separator, true},
-                     {extensions, true}}));
+                     {extensions, true},
+                     {separator, true},
+                     {properties, true}}));
     // A volume that is not mounted has no folder yet.
     EXPECT_EQ(menu({.is_volume = true}), (Items{{open, true},
                                                 {open_in_new_window, true},
                                                 {separator, true},
                                                 {mount, true},
                                                 {unmount, false},
-                                                {separator, true}}));
+                                                {separator, true},
+                                                {properties, false}}));
     // A mounted one that can be ejected: its folder is not cut, deleted or renamed.
     EXPECT_EQ(menu({.has_file = true,
                     .is_volume = true,
@@ -387,9 +392,12 @@ TEST(TreeRules, TheContextMenuOffersWhatTheRowCanDo)
                      {separator, true},
                      {paste, false},
                      {separator, true},
-                     {extensions, true}}));
+                     {extensions, true},
+                     {separator, true},
+                     {properties, true}}));
     // A placeholder's row offers nothing that acts.
-    EXPECT_EQ(menu({}), (Items{{open, false}, {open_in_new_window, false}, {separator, true}}));
+    EXPECT_EQ(menu({}),
+              (Items{{open, false}, {open_in_new_window, false}, {separator, true}, {properties, false}}));
 }
 
 TEST(TreeRules, TheDeleteKeysActOnlyWhereDeleteIsSensitive)
@@ -551,8 +559,9 @@ TEST_F(TreePane, TheTrashRootsMenuOffersEmptyingButNoCreatingRenamingOrCutting)
 {
     show();
     const TreePath trash(gtk_tree_path_new_from_indices(1, -1));
-    EXPECT_THAT(read_menu(trash), ElementsAre("_Open", "Open in New Window", "---", "-_Empty Trash", "---",
-                                              "-Cu_t", "-_Copy", "-_Paste Into Folder", "-_Delete"));
+    EXPECT_THAT(read_menu(trash),
+                ElementsAre("_Open", "Open in New Window", "---", "-_Empty Trash", "---", "-Cu_t", "-_Copy",
+                            "-_Paste Into Folder", "-_Delete", "---", "P_roperties..."));
 }
 
 TEST_F(TreePane, AFoldersMenuHoldsTheExtensionsActionsAndDeletesIntoTheTrash)
@@ -565,9 +574,9 @@ TEST_F(TreePane, AFoldersMenuHoldsTheExtensionsActionsAndDeletesIntoTheTrash)
     show();
     expand(row(home_path()));
     const TreePath a = row(home_path(), {"a"});
-    EXPECT_THAT(read_menu(a),
-                ElementsAre("_Open", "Open in New Window", "---", "Create _Folder...", "---", "Cu_t", "_Copy",
-                            "-_Paste Into Folder", "_Delete", "---", "_Rename...", "---", "Tell"));
+    EXPECT_THAT(read_menu(a), ElementsAre("_Open", "Open in New Window", "---", "Create _Folder...", "---",
+                                          "Cu_t", "_Copy", "-_Paste Into Folder", "_Delete", "---",
+                                          "_Rename...", "---", "Tell", "---", "P_roperties..."));
 
     read_menu(a, "d");
     ASSERT_TRUE(wait_until([&] { return !exists(home_path("a")); }));
@@ -607,7 +616,8 @@ TEST_F(TreePane, RenamingFromTheMenuRenamesTheFolderOnDisk)
     });
     const TreePath a = row(home_path(), {"a"});
     click(row_point(a));
-    read_menu(a, "r", true);
+    // "Properties" shares the mnemonic, so the key only selects "Rename".
+    read_menu(a, "r Return", true);
     ASSERT_TRUE(wait_until([&] { return exists(home_path("renamed")); }));
     EXPECT_FALSE(exists(home_path("a")));
     row(home_path(), {"renamed"});
