@@ -362,8 +362,9 @@ TEST_F(Prompts, AHelpPageOpensInThePreferredWebBrowserAtItsAnchor)
     write_file(".config/yolm4/helpers.rc", "WebBrowser=" + browser + "\n");
     const std::string page = write_file("help pages/page.html");
     korvel_help_open(nullptr, page, "to-the-point");
-    ASSERT_TRUE(wait_until([] { return exists("opened"); }));
-    EXPECT_EQ(read_file("opened"), "file://" + home_path("help%20pages/page.html") + "#to-the-point");
+    // The file exists before the browser has written into it.
+    const std::string expected = "file://" + home_path("help%20pages/page.html") + "#to-the-point";
+    EXPECT_TRUE(wait_until([&] { return read_file("opened") == expected; })) << read_file("opened");
 
     // A browser that cannot be started is no silent failure.
     write_file(".config/yolm4/helpers.rc", "WebBrowser=" + home_path("bin/missing") + "\n");

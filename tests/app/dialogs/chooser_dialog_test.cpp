@@ -146,8 +146,10 @@ TEST_F(ChooserDialog, ACustomCommandOpensTheFileAndBecomesItsDefault)
     save_screenshot("open-with-custom-command");
     press_keys("Return");
 
-    ASSERT_TRUE(wait_until([] { return exists("opened"); }));
-    EXPECT_EQ(read_file("opened"), "--from-note\n" + note + "\n");
+    // The file exists before the program has written all of it.
+    EXPECT_TRUE(wait_until([&] {
+        return exists("opened") && read_file("opened") == "--from-note\n" + note + "\n";
+    })) << read_file("opened");
     EXPECT_FALSE(alive) << "the dialog goes after its response";
     EXPECT_THAT(read_file(user_applications("recorder-usercreated.desktop")), HasSubstr("Exec='" + recorder));
     EXPECT_THAT(read_file(user_applications("defaults.list")),

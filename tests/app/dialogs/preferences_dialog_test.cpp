@@ -253,8 +253,10 @@ TEST_F(PreferencesDialog, AChangeReachesTheSettingsFileAndCloseEndsTheDialogButH
     write_file(".config/yolm4/helpers.rc", "WebBrowser=" + browser + "\n");
     const WeakRef<GtkWidget> alive(dialog.get());
     click(center_of(GTK_WIDGET(find_button(dialog.get(), "Help"))));
-    ASSERT_TRUE(wait_until([] { return exists("opened"); }));
-    EXPECT_THAT(read_file("opened"), testing::EndsWith("/doc/Bravolen/html/C/preferences.html"));
+    // The file exists before the browser has written into it.
+    EXPECT_TRUE(wait_until([] {
+        return read_file("opened").ends_with("/doc/Bravolen/html/C/preferences.html");
+    })) << read_file("opened");
     EXPECT_TRUE(alive);
     click(center_of(GTK_WIDGET(find_button(dialog.get(), "Close"))));
     EXPECT_TRUE(wait_until([&] { return !alive; }));
