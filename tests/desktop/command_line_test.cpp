@@ -80,3 +80,25 @@ TEST_F(CommandLine, ANameThatDoesNotExistIsShownAndEndsTheStartWithStatusOne)
     EXPECT_THAT(program.errors(),
                 HasSubstr("Korvel: Failed to open \"missing\": No such file or directory\n"));
 }
+
+TEST_F(CommandLine, DesktopOpensADesktopWindowAsLargeAsTheScreenAndOnlyOnce)
+{
+    make_folder("Desktop");
+    make_folder("other");
+    Program program({"--desktop", home_path("Desktop"), home_path("other")});
+    const ScreenWindow desktop = ScreenWindow::find("Desktop - File Manager");
+    const ScreenWindow other = ScreenWindow::find("other - File Manager");
+    const auto type_of = [](const ScreenWindow& window) {
+        return run_command({"xprop", "-id", window.id(), "_NET_WM_WINDOW_TYPE"}).output;
+    };
+    EXPECT_THAT(type_of(desktop), HasSubstr("_NET_WM_WINDOW_TYPE_DESKTOP"));
+    EXPECT_TRUE(wait_until([&] {
+        const GdkRectangle area = desktop.area();
+        return area.width == screen_width && area.height == screen_height;
+    }));
+    EXPECT_THAT(type_of(other), testing::Not(HasSubstr("_NET_WM_WINDOW_TYPE_DESKTOP")));
+    // The desktop stays when the other windows go.
+    other.close();
+    EXPECT_TRUE(wait_until([] { return !ScreenWindow::is_shown("other - File Manager"); }));
+    EXPECT_TRUE(program.running());
+}
