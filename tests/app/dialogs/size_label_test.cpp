@@ -1,5 +1,6 @@
 #include "app/dialogs/properties/size_label.h"
 
+#include "app/core/icons/throbber.h"
 #include "properties_fixture.h"
 #include "support/files.h"
 #include "support/unprivileged.h"
@@ -46,7 +47,7 @@ private:
 
 static GtkWidget* indicator_of(GtkWidget* size_label)
 {
-    return find_widgets(size_label, GTK_TYPE_SPINNER).front();
+    return find_widgets(size_label, KORVEL_TYPE_THROBBER).at(0);
 }
 
 TEST_F(PropertiesTest, ACountThatLastsShowsTheIndicatorWhichStopsItWhenClicked)

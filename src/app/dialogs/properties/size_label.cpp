@@ -1,5 +1,6 @@
 #include "app/dialogs/properties/size_label.h"
 
+#include "app/core/icons/throbber.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/property.h"
@@ -81,7 +82,7 @@ static void hide_indicator(KorvelSizeLabel* size_label)
 {
     auto& state = size_label->state;
     state.timer.cancel();
-    gtk_spinner_stop(GTK_SPINNER(state.indicator));
+    korvel_throbber_set_animated(KORVEL_THROBBER(state.indicator), false);
     gtk_widget_hide(state.indicator);
 }
 
@@ -111,7 +112,7 @@ static void on_count_status(KorvelSizeLabel* size_label, guint64 total_size, gui
         state.timer = Source::timeout_once(
             1000,
             [size_label] {
-                gtk_spinner_start(GTK_SPINNER(size_label->state.indicator));
+                korvel_throbber_set_animated(KORVEL_THROBBER(size_label->state.indicator), true);
                 gtk_widget_show(size_label->state.indicator);
             },
             300);
@@ -178,7 +179,7 @@ static void korvel_size_label_init(KorvelSizeLabel* size_label)
     gtk_widget_set_tooltip_text(event_box, _("Click here to stop calculating the total size of the folder."));
     gtk_box_pack_start(GTK_BOX(size_label), event_box, false, false, 0);
     connect_object(event_box, "button-press-event", on_indicator_pressed, size_label);
-    state.indicator = gtk_spinner_new();
+    state.indicator = korvel_throbber_new();
     gtk_container_add(GTK_CONTAINER(event_box), state.indicator);
     gtk_widget_set_no_show_all(state.indicator, true);
     gtk_widget_set_no_show_all(event_box, true);
