@@ -231,11 +231,18 @@ TEST_F(Soak, RandomWorkWhileAnotherProcessChangesTheFolders)
         go_to(folder);
         std::string shown_folder;
         std::set<std::string> shown;
-        ASSERT_TRUE(wait_until([&] {
-            return (shown = names_in_view(shown_folder)) == names_on_disk(folder);
-        })) << folder
-            << ": the view shows " << testing::PrintToString(shown) << ", the disk holds "
-            << testing::PrintToString(names_on_disk(folder));
+        const bool same =
+            wait_until([&] { return (shown = names_in_view(shown_folder)) == names_on_disk(folder); });
+        if (!same) {
+            // Read again after a reload, to tell a view that missed a change from one that the keys missed.
+            press_keys("F5");
+            std::string reloaded_folder;
+            const std::set<std::string> reloaded = names_in_view(reloaded_folder);
+            ADD_FAILURE() << folder << ": the view shows " << testing::PrintToString(shown)
+                          << ", after a reload " << testing::PrintToString(reloaded) << ", the disk holds "
+                          << testing::PrintToString(names_on_disk(folder));
+            return;
+        }
         EXPECT_EQ(shown_folder, folder);
     }
 }
