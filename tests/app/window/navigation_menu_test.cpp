@@ -13,6 +13,8 @@
 #include <gdk/gdkkeysyms.h>
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 using testing::ElementsAre;
 
 namespace {
@@ -198,6 +200,16 @@ TEST_F(NavigationMenu, TheMenuFollowsTheBookmarksFile)
     press_keys("ctrl+2");
     ASSERT_TRUE(wait_until([&] { return opened.size() == 1; }));
     EXPECT_EQ(opened[0], "new");
+
+    // Other programs replace the file with a new one, twice; the keys follow the latest.
+    for (const char* first : {"r1", "r2"}) {
+        write_file(".gtk-bookmarks.new", uri(make_folder(first)) + "\n" + uri(make_folder("b1")) + "\n");
+        ASSERT_EQ(rename(home_path(".gtk-bookmarks.new").c_str(), home_path(".gtk-bookmarks").c_str()), 0);
+        ASSERT_TRUE(wait_until([&] { return item_labels() == std::vector<std::string>{first, "b1"}; }));
+    }
+    press_keys("ctrl+1");
+    ASSERT_TRUE(wait_until([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened[1], "r2");
 }
 
 TEST_F(NavigationMenu, TheContextMenuRemovesAndRenamesTheBookmarkOfTheItem)
