@@ -3,6 +3,7 @@
 #include "app/views/standard_view_private.h"
 #include "base/list.h"
 #include "base/property.h"
+#include "support/display.h"
 #include "support/wait.h"
 #include "view_window_fixture.h"
 #include "widgets/icon_view/icon_view.h"
@@ -234,4 +235,21 @@ TEST_F(ViewActions, AltReturnShowsThePropertiesOfTheOneSelectedFileOrOfTheFolder
     EXPECT_EQ(shown_file({"a.txt"}), "a.txt");
     EXPECT_EQ(shown_file({}), "work");
     EXPECT_EQ(shown_file({"a.txt", "b.txt"}), "(insensitive)");
+}
+
+TEST_F(ViewActions, AChosenEmblemIsDrawnOnTheFilesIcon)
+{
+    show_folder("work");
+    const ScreenPoint at = item_point("a.txt");
+    const auto icon_pixels = [&] {
+        settle();
+        const Ref<GdkPixbuf> image = adopt(gdk_pixbuf_get_from_drawable(
+            nullptr, gdk_get_default_root_window(), nullptr, at.x - 32, at.y - 32, 0, 0, 64, 64));
+        return std::string(reinterpret_cast<const char*>(gdk_pixbuf_get_pixels(image.get())),
+                           gdk_pixbuf_get_rowstride(image.get()) * 64);
+    };
+    const std::string plain = icon_pixels();
+    korvel_file_set_emblem_names(file("work/a.txt").get(), {"emblem-shared"});
+    EXPECT_TRUE(wait_until([&] { return icon_pixels() != plain; }));
+    save_screenshot("view-emblem");
 }
