@@ -261,14 +261,8 @@ static void clear(KorvelRenamerDialog* dialog)
 
 static void show_properties(KorvelRenamerDialog* dialog)
 {
-    if (dialog->state.selected_files.size() != 1)
-        return;
-    GtkWidget* properties = korvel_properties_dialog_new();
-    korvel_properties_dialog_set_file(KORVEL_PROPERTIES_DIALOG(properties), dialog->state.selected_files[0]);
-    gtk_window_set_modal(GTK_WINDOW(properties), TRUE);
-    gtk_window_set_transient_for(GTK_WINDOW(properties), GTK_WINDOW(dialog));
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(properties), TRUE);
-    gtk_widget_show(properties);
+    if (dialog->state.selected_files.size() == 1)
+        korvel_show_properties_dialog(GTK_WIDGET(dialog), dialog->state.selected_files[0], true);
 }
 
 static const GtkActionEntry action_entries[] = {

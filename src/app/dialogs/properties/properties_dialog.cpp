@@ -561,13 +561,14 @@ GtkWidget* korvel_properties_dialog_new()
     return GTK_WIDGET(g_object_new(KORVEL_TYPE_PROPERTIES_DIALOG, nullptr));
 }
 
-void korvel_show_properties_dialog(GtkWidget* parent, KorvelFile* file)
+void korvel_show_properties_dialog(GtkWidget* parent, KorvelFile* file, bool modal)
 {
     g_return_if_fail(GTK_IS_WIDGET(parent));
     g_return_if_fail(KORVEL_IS_FILE(file));
     GtkWidget* dialog = korvel_properties_dialog_new();
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     korvel_properties_dialog_set_file(KORVEL_PROPERTIES_DIALOG(dialog), file);
+    gtk_window_set_modal(GTK_WINDOW(dialog), modal);
     GtkWidget* toplevel = gtk_widget_get_toplevel(parent);
     if (gtk_widget_is_toplevel(toplevel) && GTK_IS_WINDOW(toplevel))
         gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(toplevel));

@@ -18,8 +18,9 @@ DECLARE_TYPE(KorvelPropertiesDialog, korvel_properties_dialog, KORVEL, PROPERTIE
 
 // A new window without a file; the caller sets the file and shows it.
 GtkWidget* korvel_properties_dialog_new();
-// Shows a dialog for the file, above the parent's window (when it has one) and destroyed with it.
-void korvel_show_properties_dialog(GtkWidget* parent, KorvelFile* file);
+// Shows a dialog for the file, above the parent's window (when it has one) and destroyed with it; with
+// `modal`, the parent's window waits for it.
+void korvel_show_properties_dialog(GtkWidget* parent, KorvelFile* file, bool modal = false);
 // Borrowed; null when none is shown.
 KorvelFile* korvel_properties_dialog_get_file(KorvelPropertiesDialog* dialog);
 void korvel_properties_dialog_set_file(KorvelPropertiesDialog* dialog, KorvelFile* file);
