@@ -8,11 +8,10 @@
 #include "base/text.h"
 #include "measure.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "vfs/files/init.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 
@@ -42,13 +41,7 @@ Shown show(const std::string& path, KorvelColumn column = KORVEL_COLUMN_NAME)
 // What the process holds in memory, in bytes.
 double resident_bytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) * 1024;
-    }
-    return 0;
+    return double(process_status_kib(getpid(), "VmRSS")) * 1024;
 }
 
 // A view's stand-in, so that the model announces every row.

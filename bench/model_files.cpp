@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "measure.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "support/wait.h"
 #include "vfs/files/init.h"
 #include "vfs/files/scandir.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <optional>
 
 #include <unistd.h>
@@ -40,11 +40,7 @@ Ref<KorvelFolder> open_folder(const std::string& path)
 
 double resident_mebibytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return double(process_status_kib(getpid(), "VmRSS")) / 1024.0;
 }
 
 } // namespace

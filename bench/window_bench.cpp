@@ -39,12 +39,7 @@ long cpu_ticks(pid_t pid)
 
 double peak_mib(pid_t pid)
 {
-    std::ifstream status(strprintf("/proc/%d/status", pid));
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:"))
-            return std::stod(line.substr(6)) / 1024;
-    }
-    return 0;
+    return double(process_status_kib(pid, "VmHWM")) / 1024;
 }
 
 // How long the process was busy from `start` on: until the window of that title is on the screen and the

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 
@@ -247,17 +246,6 @@ TEST_F(Soak, RandomWorkWhileAnotherProcessChangesTheFolders)
     }
 }
 
-// The resident memory of the process, in KiB.
-static long resident_kib(pid_t pid)
-{
-    std::ifstream status(strprintf("/proc/%d/status", pid));
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmRSS:"))
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
 TEST_F(Soak, MemoryLevelsOffOverRepeatedVisits)
 {
     Program program({folders[0]});
@@ -270,7 +258,7 @@ TEST_F(Soak, MemoryLevelsOffOverRepeatedVisits)
                 press_keys(view);
         }
         go_to(folders[0]);
-        after_round.push_back(resident_kib(program.pid()));
+        after_round.push_back(process_status_kib(program.pid(), "VmRSS"));
     }
     // The first rounds fill the caches; after that a round may not add more than a little.
     const long early = after_round[5];

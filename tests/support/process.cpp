@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -80,4 +81,15 @@ Outcome run_command(const std::vector<std::string>& argv, const std::string& fol
     Process process(argv, folder);
     const int status = process.wait();
     return {status, process.output(), process.errors()};
+}
+
+long process_status_kib(pid_t pid, const std::string& field)
+{
+    // Each line is "Name:\tvalue kB"; the line break in front keeps "VmRSS" from matching inside another
+    // name.
+    const std::string text =
+        "\n" + read_regular_file(strprintf("/proc/%d/status", int(pid)).c_str()).value_or("");
+    const std::string label = "\n" + field + ":";
+    const size_t at = text.find(label);
+    return at == std::string::npos ? 0 : std::atol(text.c_str() + at + label.size());
 }

@@ -36,5 +36,9 @@ struct Outcome {
     std::string errors;
 };
 
+// A field of the process's status in /proc, such as "VmRSS" (resident memory) or "VmHWM" (its peak), in
+// KiB; 0 when the process or the field is not there.
+long process_status_kib(pid_t pid, const std::string& field);
+
 // Runs a program to its end. The main loop runs meanwhile, so the test can be the program's peer.
 Outcome run_command(const std::vector<std::string>& argv, const std::string& folder = "");
