@@ -4,6 +4,7 @@
 #include "app/core/icons/icon_renderer.h"
 #include "base/ref.h"
 #include "vfs/files/volume.h"
+#include "widgets/binding.h"
 #include "widgets/compat.h"
 #include "widgets/pixbuf.h"
 
@@ -134,4 +135,24 @@ GType korvel_shortcuts_icon_renderer_get_type()
 GtkCellRenderer* korvel_shortcuts_icon_renderer_new()
 {
     return GTK_CELL_RENDERER(g_object_new(KORVEL_TYPE_SHORTCUTS_ICON_RENDERER, nullptr));
+}
+
+GtkTreeViewColumn* korvel_shortcuts_icon_column_new(gpointer preferences, int file_column, int volume_column,
+                                                    const char* size_preference,
+                                                    const char* emblems_preference,
+                                                    GtkCellRenderer** icon_renderer)
+{
+    GtkTreeViewColumn* column = gtk_tree_view_column_new();
+    gtk_tree_view_column_set_reorderable(column, FALSE);
+    gtk_tree_view_column_set_resizable(column, FALSE);
+    gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
+    gtk_tree_view_column_set_spacing(column, 2);
+
+    *icon_renderer = korvel_shortcuts_icon_renderer_new();
+    gtk_tree_view_column_pack_start(column, *icon_renderer, FALSE);
+    gtk_tree_view_column_set_attributes(column, *icon_renderer, "file", file_column, "volume", volume_column,
+                                        nullptr);
+    vek_binding_new(preferences, size_preference, *icon_renderer, "size");
+    vek_binding_new(preferences, emblems_preference, *icon_renderer, "emblems");
+    return column;
 }

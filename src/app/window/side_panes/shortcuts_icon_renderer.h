@@ -12,3 +12,11 @@
 DECLARE_TYPE(KorvelShortcutsIconRenderer, korvel_shortcuts_icon_renderer, KORVEL, SHORTCUTS_ICON_RENDERER)
 
 GtkCellRenderer* korvel_shortcuts_icon_renderer_new();
+
+// The one column of a list of places, as the side panes show it: this renderer first, taking the row's file
+// and volume from the model's columns, its size and emblems following the two preferences. The caller packs
+// the name after it. `icon_renderer` gets the renderer, which the column owns.
+GtkTreeViewColumn* korvel_shortcuts_icon_column_new(gpointer preferences, int file_column, int volume_column,
+                                                    const char* size_preference,
+                                                    const char* emblems_preference,
+                                                    GtkCellRenderer** icon_renderer);

@@ -13,7 +13,6 @@
 #include "base/signal.h"
 #include "vfs/files/path_list.h"
 #include "vfs/files/volume.h"
-#include "widgets/binding.h"
 
 #include <gdk/gdkkeysyms.h>
 
@@ -676,19 +675,9 @@ static gboolean is_separator(GtkTreeModel* model, GtkTreeIter* iter, gpointer)
 static void add_column(KorvelShortcutsView* view)
 {
     KorvelShortcutsView::State& state = view->state;
-    state.column = gtk_tree_view_column_new();
-    gtk_tree_view_column_set_reorderable(state.column, FALSE);
-    gtk_tree_view_column_set_resizable(state.column, FALSE);
-    gtk_tree_view_column_set_sizing(state.column, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
-    gtk_tree_view_column_set_spacing(state.column, 2);
-
-    state.icon_renderer = korvel_shortcuts_icon_renderer_new();
-    gtk_tree_view_column_pack_start(state.column, state.icon_renderer, FALSE);
-    gtk_tree_view_column_set_attributes(state.column, state.icon_renderer, "file",
-                                        KORVEL_SHORTCUTS_MODEL_COLUMN_FILE, "volume",
-                                        KORVEL_SHORTCUTS_MODEL_COLUMN_VOLUME, nullptr);
-    vek_binding_new(state.preferences.get(), "shortcuts-icon-size", state.icon_renderer, "size");
-    vek_binding_new(state.preferences.get(), "shortcuts-icon-emblems", state.icon_renderer, "emblems");
+    state.column = korvel_shortcuts_icon_column_new(
+        state.preferences.get(), KORVEL_SHORTCUTS_MODEL_COLUMN_FILE, KORVEL_SHORTCUTS_MODEL_COLUMN_VOLUME,
+        "shortcuts-icon-size", "shortcuts-icon-emblems", &state.icon_renderer);
 
     state.text_renderer = gtk_cell_renderer_text_new();
     g_object_set(state.text_renderer, "ellipsize", PANGO_ELLIPSIZE_END, "width-chars",

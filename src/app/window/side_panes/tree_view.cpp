@@ -22,7 +22,6 @@
 #include "vfs/files/path_list.h"
 #include "vfs/files/volume.h"
 #include "vfs/mime/database.h"
-#include "widgets/binding.h"
 
 #include <gdk/gdkkeysyms.h>
 
@@ -1084,19 +1083,9 @@ static gboolean row_selectable(GtkTreeSelection*, GtkTreeModel* model, GtkTreePa
 static void add_column(KorvelTreeView* view)
 {
     KorvelTreeView::State& state = view->state;
-    state.column = gtk_tree_view_column_new();
-    gtk_tree_view_column_set_reorderable(state.column, FALSE);
-    gtk_tree_view_column_set_resizable(state.column, FALSE);
-    gtk_tree_view_column_set_sizing(state.column, GTK_TREE_VIEW_COLUMN_AUTOSIZE);
-    gtk_tree_view_column_set_spacing(state.column, 2);
-
-    state.icon_renderer = korvel_shortcuts_icon_renderer_new();
-    gtk_tree_view_column_pack_start(state.column, state.icon_renderer, FALSE);
-    gtk_tree_view_column_set_attributes(state.column, state.icon_renderer, "file",
-                                        KORVEL_TREE_MODEL_COLUMN_FILE, "volume",
-                                        KORVEL_TREE_MODEL_COLUMN_VOLUME, nullptr);
-    vek_binding_new(state.preferences.get(), "tree-icon-size", state.icon_renderer, "size");
-    vek_binding_new(state.preferences.get(), "tree-icon-emblems", state.icon_renderer, "emblems");
+    state.column = korvel_shortcuts_icon_column_new(state.preferences.get(), KORVEL_TREE_MODEL_COLUMN_FILE,
+                                                    KORVEL_TREE_MODEL_COLUMN_VOLUME, "tree-icon-size",
+                                                    "tree-icon-emblems", &state.icon_renderer);
 
     GtkCellRenderer* text_renderer = gtk_cell_renderer_text_new();
     gtk_tree_view_column_pack_start(state.column, text_renderer, TRUE);
