@@ -6,37 +6,19 @@
 #include "app/core/model/value_transforms.h"
 #include "app/core/model_fixture.h"
 #include "app/dialogs/properties/properties_dialog.h"
-#include "base/source.h"
 #include "base/text.h"
 #include "base/weak_ref.h"
 #include "extensions/provider_factory.h"
 #include "plugins/property_pages/provider.h"
+#include "support/dialog_script.h"
 #include "support/display.h"
 #include "support/wait.h"
 #include "support/widgets.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
-
-// Acts on the windows that take the focus next, one action each, while they run their own main loops.
-class DialogScript {
-public:
-    using Action = std::function<void(GtkWindow* window)>;
-
-    explicit DialogScript(std::deque<Action> actions);
-    bool done() const { return actions_.empty(); }
-
-private:
-    bool act();
-
-    std::deque<Action> actions_;
-    std::vector<WeakRef<GtkWindow>> seen_;
-    Source poll_;
-};
 
 class PropertiesTest : public ModelTest {
 protected:

@@ -187,7 +187,7 @@ TEST_F(ViewActions, WithMouseUpMenusTheMenuWaitsForTheReleaseAndAMoveDragsInstea
 TEST_F(ViewActions, SelectingAllByPatternAndInverting)
 {
     show_folder("work");
-    const FocusScript script({[](GtkWindow* dialog) {
+    const DialogScript script({[](GtkWindow* dialog) {
         EXPECT_EQ(gtk_window_get_title(dialog), std::string("Select by Pattern"));
         type_text("*.txt");
         press_keys("Return");
@@ -201,7 +201,7 @@ TEST_F(ViewActions, SelectingAllByPatternAndInverting)
     EXPECT_THAT(selection(), ElementsAre("other", "sub", "c.log"));
     gtk_action_activate(action("select-all-files"));
     EXPECT_EQ(selection().size(), 5u);
-    EXPECT_TRUE(gtk_widget_has_focus(korvel_standard_view_get_child(view)));
+    EXPECT_TRUE(gtk_widget_is_focus(korvel_standard_view_get_child(view)));
 }
 
 } // namespace

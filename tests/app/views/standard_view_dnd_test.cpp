@@ -42,6 +42,7 @@ public:
                 received.assign(reinterpret_cast<const char*>(data->data), std::size_t(data->length));
             }));
         handlers.push_back(connect_signal(source, "drag-begin", [this](GdkDragContext* context) {
+            ++begun;
             source_window = context->source_window;
             if (!direct_save_name.empty())
                 gdk_property_change(context->source_window, gdk_atom_intern("XdndDirectSave0", false),
@@ -120,6 +121,7 @@ public:
     std::string saved_content = "saved";
     std::string saved_to;
     bool fail_save = false;
+    int begun = 0;
     int ended = 0;
 };
 
@@ -146,7 +148,9 @@ protected:
 
     void drag_from_peer(ScreenPoint to)
     {
+        const int begun = peer.begun;
         drag_pointer(center_of(peer.source), to);
+        EXPECT_TRUE(wait_until([&] { return peer.begun > begun; })) << "the drag did not start";
         // The view answers once it has the data.
         settle();
         move_pointer({to.x + 1, to.y});
@@ -278,7 +282,7 @@ TEST_F(ViewDnd, AWebLinkWithoutAFreeNameFailsWithAMessage)
         write_file("work/Full" + std::to_string(number) + ".desktop");
     peer.offer("_NETSCAPE_URL", "https://example.org/full\nFull");
     std::string shown;
-    const FocusScript script({[&](GtkWindow* dialog) {
+    const DialogScript script({[&](GtkWindow* dialog) {
         shown = label_texts(GTK_WIDGET(dialog)).at(0);
         press_keys("Return");
     }});
@@ -325,7 +329,7 @@ TEST_F(ViewDnd, ADirectSaveNameThatLeadsOutOfTheFolderIsRefusedWithAMessage)
     for (const char* name : {"../outside.pdf", ".."}) {
         peer.direct_save_name = name;
         std::string shown;
-        const FocusScript script({[&](GtkWindow* dialog) {
+        const DialogScript script({[&](GtkWindow* dialog) {
             shown = label_texts(GTK_WIDGET(dialog)).at(0);
             press_keys("Return");
         }});

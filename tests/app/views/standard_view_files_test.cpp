@@ -30,7 +30,7 @@ protected:
 
 TEST_F(ViewFiles, ANewFolderAndANewEmptyFileTakeTheGivenNamesAndAreSelected)
 {
-    const FocusScript script({
+    const DialogScript script({
         [](GtkWindow* dialog) {
             EXPECT_EQ(gtk_window_get_title(dialog), std::string("Create New Folder"));
             type_text("Reports");
@@ -58,7 +58,7 @@ TEST_F(ViewFiles, ADocumentFromATemplateIsACopyUnderTheGivenName)
     write_file("Templates/letter.odt", "Dear");
     const Ref<KorvelVfsInfo> info = korvel_vfs_info_new_for_path(
         korvel_vfs_path_new(home_path("Templates/letter.odt").c_str(), nullptr).get(), nullptr);
-    const FocusScript script({[](GtkWindow* dialog) {
+    const DialogScript script({[](GtkWindow* dialog) {
         EXPECT_EQ(gtk_window_get_title(dialog), std::string("Create Document from template \"letter.odt\""));
         type_text("to-bob");
         press_keys("Return");
@@ -72,7 +72,7 @@ TEST_F(ViewFiles, ADocumentFromATemplateIsACopyUnderTheGivenName)
 TEST_F(ViewFiles, ANameThatIsNoFileOfTheFolderIsRefused)
 {
     std::string shown;
-    const FocusScript script({
+    const DialogScript script({
         [](GtkWindow*) {
             type_text("..");
             press_keys("Return");
@@ -113,7 +113,7 @@ TEST_F(ViewFiles, DuplicateAndMakeLinkWorkInTheFolderAndSelectTheirResults)
 TEST_F(ViewFiles, RenamingOneFileRenamesItOnDiskAndSelectsIt)
 {
     select({"b.txt"});
-    const FocusScript script({[](GtkWindow*) {
+    const DialogScript script({[](GtkWindow*) {
         type_text("beta");
         press_keys("Return");
     }});

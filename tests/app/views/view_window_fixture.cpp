@@ -9,7 +9,6 @@
 #include "vfs/files/init.h"
 #include "widgets/icon_view/icon_view.h"
 
-#include <algorithm>
 
 // ---- An extension with one action for the selected files and one for a folder
 
@@ -92,28 +91,6 @@ bool MenuWatch::poll()
         gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
     }
     return true;
-}
-
-FocusScript::FocusScript(std::deque<Action> actions)
-    : actions_(std::move(actions)), poll_(Source::timeout(10, [this] { return act(); }))
-{
-    for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels()))
-        seen_.push_back(window);
-}
-
-bool FocusScript::act()
-{
-    for (GtkWindow* window : take_list_items<GtkWindow>(gtk_window_list_toplevels())) {
-        if (std::ranges::find(seen_, window) != seen_.end() || !gtk_window_is_active(window))
-            continue;
-        seen_.push_back(window);
-        settle();
-        const Action action = std::move(actions_.front());
-        actions_.pop_front();
-        action(window);
-        break;
-    }
-    return !actions_.empty();
 }
 
 // ---- The window

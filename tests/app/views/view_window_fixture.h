@@ -5,13 +5,13 @@
 
 #include "app/views/standard_view.h"
 #include "base/source.h"
+#include "support/dialog_script.h"
 #include "support/display.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,21 +35,6 @@ private:
     GtkUIManager* manager_;
     std::function<void()> on_shown_;
     std::vector<Shown> shown_;
-    Source poll_;
-};
-
-// Acts on the dialogs that take the focus next, one action each, while they run their own main loops.
-class FocusScript {
-public:
-    using Action = std::function<void(GtkWindow* dialog)>;
-    explicit FocusScript(std::deque<Action> actions);
-    bool done() const { return actions_.empty(); }
-
-private:
-    bool act();
-
-    std::deque<Action> actions_;
-    std::vector<GtkWindow*> seen_;
     Source poll_;
 };
 
