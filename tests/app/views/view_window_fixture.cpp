@@ -9,7 +9,6 @@
 #include "vfs/files/init.h"
 #include "widgets/icon_view/icon_view.h"
 
-
 // ---- An extension with one action for the selected files and one for a folder
 
 namespace {
