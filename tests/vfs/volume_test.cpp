@@ -5,6 +5,7 @@
 #include "support/display.h"
 #include "support/files.h"
 #include "support/logs.h"
+#include "support/test_volume.h"
 #include "vfs/vfs_fixture.h"
 
 #include <gmock/gmock.h>
@@ -13,59 +14,9 @@ using testing::ElementsAre;
 
 namespace {
 
-// A volume whose answers the test sets.
-struct TestVolume {
-    KorvelVfsVolume parent;
-
-    struct State {
-        KorvelVfsVolumeKind kind = KORVEL_VFS_VOLUME_KIND_UNKNOWN;
-        guint status = 0;
-        Ref<KorvelVfsPath> mount_point;
-        bool succeeds = true;
-        std::vector<std::string>* journal = nullptr;
-    } state;
-};
-
-struct TestVolumeClass {
-    KorvelVfsVolumeClass parent;
-};
-
-#define TEST_TYPE_VOLUME (test_volume_get_type())
-DECLARE_TYPE(TestVolume, test_volume, TEST, VOLUME)
-DEFINE_TYPE(TestVolume, test_volume, KORVEL_VFS_TYPE_VOLUME)
-
-gboolean operate(KorvelVfsVolume* volume, GtkWidget*, GError** error)
-{
-    auto& state = TEST_VOLUME(volume)->state;
-    if (state.journal)
-        state.journal->push_back("operation");
-    if (!state.succeeds)
-        g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_AGAIN, "busy");
-    return state.succeeds;
-}
-
-void test_volume_class_init(TestVolumeClass* klass)
-{
-    auto* volume_class = reinterpret_cast<KorvelVfsVolumeClass*>(klass);
-    volume_class->get_kind = [](KorvelVfsVolume* volume) { return TEST_VOLUME(volume)->state.kind; };
-    volume_class->get_status = [](KorvelVfsVolume* volume) {
-        return KorvelVfsVolumeStatus(TEST_VOLUME(volume)->state.status);
-    };
-    volume_class->get_mount_point = [](KorvelVfsVolume* volume) {
-        return TEST_VOLUME(volume)->state.mount_point.get();
-    };
-    volume_class->mount = operate;
-    volume_class->unmount = operate;
-    volume_class->eject = operate;
-}
-
-void test_volume_init(TestVolume*) {}
-
 Ref<KorvelVfsVolume> new_volume(KorvelVfsVolumeKind kind, guint status = 0, const char* mount_point = nullptr)
 {
-    Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
-    volume->state.kind = kind;
-    volume->state.status = status;
+    Ref<TestVolume> volume = test_volume_new(kind, status);
     if (mount_point)
         volume->state.mount_point = korvel_vfs_path_new(mount_point, nullptr);
     return adopt(reinterpret_cast<KorvelVfsVolume*>(volume.release()));
@@ -132,19 +83,19 @@ TEST_F(Volume, UnmountingAnnouncesItselfFirstAndItsSuccessLast)
 
     korvel_vfs_volume_manager_add(manager.get(), volume.get());
     EXPECT_TRUE(korvel_vfs_volume_mount(volume.get(), nullptr, nullptr));
-    TEST_VOLUME(volume.get())->state.succeeds = false;
+    TEST_VOLUME(volume.get())->state.failure = "busy";
     Error error;
     EXPECT_FALSE(korvel_vfs_volume_unmount(volume.get(), nullptr, error.out()));
     EXPECT_STREQ(error.message(), "busy");
-    TEST_VOLUME(volume.get())->state.succeeds = true;
+    TEST_VOLUME(volume.get())->state.failure.clear();
     EXPECT_TRUE(korvel_vfs_volume_eject(volume.get(), nullptr, nullptr));
     korvel_vfs_volume_manager_remove(manager.get(), volume.get());
     // Gone from the manager, the volume's signals are no longer relayed.
     EXPECT_TRUE(korvel_vfs_volume_mount(volume.get(), nullptr, nullptr));
 
-    EXPECT_THAT(journal, ElementsAre("volumes-added 1", "operation", "volume-mounted", "volume-pre-unmount",
-                                     "operation", "volume-pre-unmount", "operation", "volume-unmounted",
-                                     "volumes-removed 1", "operation"));
+    EXPECT_THAT(journal,
+                ElementsAre("volumes-added 1", "mount", "volume-mounted", "volume-pre-unmount", "unmount",
+                            "volume-pre-unmount", "eject", "volume-unmounted", "volumes-removed 1", "mount"));
 }
 
 TEST_F(Volume, IconsFallBackToWhatTheThemeHas)

@@ -7,6 +7,7 @@
 #include "support/locale.h"
 #include "support/logs.h"
 #include "support/process.h"
+#include "support/test_volume.h"
 #include "support/unprivileged.h"
 #include "support/wait.h"
 #include "vfs/files/volume.h"
@@ -24,55 +25,8 @@ using testing::ElementsAreArray;
 
 namespace {
 
-// A volume whose answers the test sets.
-struct TestVolume {
-    KorvelVfsVolume parent;
-
-    struct State {
-        KorvelVfsVolumeKind kind = KORVEL_VFS_VOLUME_KIND_USBSTICK;
-        guint status = 0;
-        std::string name;
-        Ref<KorvelVfsPath> mount_point;
-    } state;
-};
-
-struct TestVolumeClass {
-    KorvelVfsVolumeClass parent;
-};
-
-#define TEST_TYPE_VOLUME (test_volume_get_type())
-DECLARE_TYPE(TestVolume, test_volume, TEST, VOLUME)
-DEFINE_TYPE(TestVolume, test_volume, KORVEL_VFS_TYPE_VOLUME)
-
-void test_volume_class_init(TestVolumeClass* klass)
-{
-    auto* volume_class = reinterpret_cast<KorvelVfsVolumeClass*>(klass);
-    volume_class->get_kind = [](KorvelVfsVolume* volume) { return TEST_VOLUME(volume)->state.kind; };
-    volume_class->get_name = [](KorvelVfsVolume* volume) { return TEST_VOLUME(volume)->state.name.c_str(); };
-    volume_class->get_status = [](KorvelVfsVolume* volume) {
-        return KorvelVfsVolumeStatus(TEST_VOLUME(volume)->state.status);
-    };
-    volume_class->get_mount_point = [](KorvelVfsVolume* volume) {
-        return TEST_VOLUME(volume)->state.mount_point.get();
-    };
-}
-
-void test_volume_init(TestVolume*) {}
-
 constexpr guint present = KORVEL_VFS_VOLUME_STATUS_PRESENT;
 constexpr guint mounted = KORVEL_VFS_VOLUME_STATUS_PRESENT | KORVEL_VFS_VOLUME_STATUS_MOUNTED;
-
-Ref<TestVolume> new_volume(const char* name, KorvelVfsVolumeKind kind, guint status)
-{
-    Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
-    volume->state = {kind, status, name, nullptr};
-    return volume;
-}
-
-KorvelVfsVolume* as_volume(const Ref<TestVolume>& volume)
-{
-    return reinterpret_cast<KorvelVfsVolume*>(volume.get());
-}
 
 class ShortcutsModel : public ModelTest {
 protected:
@@ -462,10 +416,10 @@ TEST_F(ShortcutsModel, RemovableVolumesThatArePresentShowBeforeTheSeparator)
     make_folder("media/stick");
     write_file(".gtk-bookmarks", "");
     const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
-    const Ref<TestVolume> stick = new_volume("Stick", KORVEL_VFS_VOLUME_KIND_USBSTICK, mounted);
+    const Ref<TestVolume> stick = test_volume_new(KORVEL_VFS_VOLUME_KIND_USBSTICK, mounted, "Stick");
     stick->state.mount_point = path_of(home_path("media/stick"));
-    const Ref<TestVolume> disk = new_volume("Disk", KORVEL_VFS_VOLUME_KIND_HARDDISK, mounted);
-    const Ref<TestVolume> card = new_volume("Card", KORVEL_VFS_VOLUME_KIND_MEMORY_CARD, 0);
+    const Ref<TestVolume> disk = test_volume_new(KORVEL_VFS_VOLUME_KIND_HARDDISK, mounted, "Disk");
+    const Ref<TestVolume> card = test_volume_new(KORVEL_VFS_VOLUME_KIND_MEMORY_CARD, 0, "Card");
     for (const Ref<TestVolume>& volume : {stick, disk})
         korvel_vfs_volume_manager_add(manager.get(), as_volume(volume));
 

@@ -9,6 +9,7 @@
 #include "base/signal.h"
 #include "base/text.h"
 #include "support/display.h"
+#include "support/test_volume.h"
 #include "support/wait.h"
 #include "vfs/files/volume.h"
 
@@ -19,40 +20,6 @@
 using testing::ElementsAre;
 
 namespace {
-
-// A volume whose answers the test sets.
-struct TestVolume {
-    KorvelVfsVolume parent;
-
-    struct State {
-        guint status = 0;
-        std::string name;
-        Ref<KorvelVfsPath> mount_point;
-    } state;
-};
-
-struct TestVolumeClass {
-    KorvelVfsVolumeClass parent;
-};
-
-#define TEST_TYPE_VOLUME (test_volume_get_type())
-DECLARE_TYPE(TestVolume, test_volume, TEST, VOLUME)
-DEFINE_TYPE(TestVolume, test_volume, KORVEL_VFS_TYPE_VOLUME)
-
-void test_volume_class_init(TestVolumeClass* klass)
-{
-    auto* volume_class = reinterpret_cast<KorvelVfsVolumeClass*>(klass);
-    volume_class->get_kind = [](KorvelVfsVolume*) { return KORVEL_VFS_VOLUME_KIND_USBSTICK; };
-    volume_class->get_name = [](KorvelVfsVolume* volume) { return TEST_VOLUME(volume)->state.name.c_str(); };
-    volume_class->get_status = [](KorvelVfsVolume* volume) {
-        return KorvelVfsVolumeStatus(TEST_VOLUME(volume)->state.status);
-    };
-    volume_class->get_mount_point = [](KorvelVfsVolume* volume) {
-        return TEST_VOLUME(volume)->state.mount_point.get();
-    };
-}
-
-void test_volume_init(TestVolume*) {}
 
 gboolean skip_hidden(KorvelTreeModel*, KorvelFile* file, gpointer show_hidden)
 {
@@ -352,10 +319,10 @@ TEST_F(TreeModel, AVolumeGetsAnEntryBeforeTheFileSystemAndListsItsMountPoint)
 {
     make_folder("media/stick/photos");
     const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
-    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
-    volume->state = {KORVEL_VFS_VOLUME_STATUS_PRESENT, "Stick", nullptr};
-    auto* as_volume = reinterpret_cast<KorvelVfsVolume*>(volume.get());
-    korvel_vfs_volume_manager_add(manager.get(), as_volume);
+    const Ref<TestVolume> volume =
+        test_volume_new(KORVEL_VFS_VOLUME_KIND_USBSTICK, KORVEL_VFS_VOLUME_STATUS_PRESENT, "Stick");
+    KorvelVfsVolume* const stick = as_volume(volume);
+    korvel_vfs_volume_manager_add(manager.get(), stick);
 
     std::vector<std::string> top = names();
     ASSERT_GE(top.size(), 3u);
@@ -365,27 +332,27 @@ TEST_F(TreeModel, AVolumeGetsAnEntryBeforeTheFileSystemAndListsItsMountPoint)
     EXPECT_EQ(file_at(&entry), nullptr);
     KorvelVfsVolume* shown = nullptr;
     gtk_tree_model_get(tree(), &entry, KORVEL_TREE_MODEL_COLUMN_VOLUME, &shown, -1);
-    EXPECT_EQ(adopt(shown).get(), as_volume);
+    EXPECT_EQ(adopt(shown).get(), stick);
 
     // Mounted, it shows the folders of its mount point.
     volume->state.status |= KORVEL_VFS_VOLUME_STATUS_MOUNTED;
     volume->state.mount_point = path_of(home_path("media/stick"));
-    _korvel_vfs_volume_changed(as_volume);
+    _korvel_vfs_volume_changed(stick);
     EXPECT_EQ(file_at(&entry), file_of(home_path("media/stick")));
     expand(&entry);
     EXPECT_THAT(names(&entry), ElementsAre("photos"));
 
     // Before it is unmounted, nothing of it stays open.
-    g_signal_emit_by_name(as_volume, "pre-unmount");
+    g_signal_emit_by_name(stick, "pre-unmount");
     EXPECT_EQ(file_at(&entry), nullptr);
     EXPECT_THAT(names(&entry), ElementsAre("Loading..."));
 
     volume->state.status = 0;
-    _korvel_vfs_volume_changed(as_volume);
+    _korvel_vfs_volume_changed(stick);
     EXPECT_EQ(names().size(), top.size() - 1);
     volume->state.status = KORVEL_VFS_VOLUME_STATUS_PRESENT;
-    _korvel_vfs_volume_changed(as_volume);
+    _korvel_vfs_volume_changed(stick);
     EXPECT_EQ(names(), top);
-    korvel_vfs_volume_manager_remove(manager.get(), as_volume);
+    korvel_vfs_volume_manager_remove(manager.get(), stick);
     EXPECT_EQ(names().size(), top.size() - 1);
 }
