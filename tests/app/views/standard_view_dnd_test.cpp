@@ -280,6 +280,11 @@ TEST_F(ViewDnd, AWebLinkWithoutAFreeNameFailsWithAMessage)
     write_file("work/Full.desktop");
     for (int number = 0; number < 100; ++number)
         write_file("work/Full" + std::to_string(number) + ".desktop");
+    // With all of them laid out, the view scrolls, and the drop goes where no launcher is.
+    ASSERT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(view->state.model.get()) == 103; }));
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(view));
+    ASSERT_TRUE(wait_until(
+        [&] { return gtk_adjustment_get_upper(vertical) > gtk_adjustment_get_page_size(vertical); }));
     peer.offer("_NETSCAPE_URL", "https://example.org/full\nFull");
     std::string shown;
     const DialogScript script({[&](GtkWindow* dialog) {

@@ -2,6 +2,7 @@
 
 #include "app/core/model/value_transforms.h"
 #include "app/views/icon_view.h"
+#include "app/views/standard_view_private.h"
 #include "base/list.h"
 #include "extensions/menu_provider.h"
 #include "extensions/provider_factory.h"
@@ -214,7 +215,24 @@ ScreenPoint ViewWindow::item_point(const std::string& name)
 
 ScreenPoint ViewWindow::empty_point()
 {
+    // Near the lower right corner, where the grid has no item: a drop there goes to the folder itself. The
+    // grid is measured once the scroll bar that its items call for has taken its room.
     GtkWidget* widget = korvel_standard_view_get_child(view);
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(view);
+    EXPECT_TRUE(wait_until([&] {
+        GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(scrolled);
+        GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled);
+        const bool needed = gtk_adjustment_get_upper(vertical) > gtk_adjustment_get_page_size(vertical);
+        return needed == bool(gtk_widget_get_visible(bar)) &&
+               (!needed || widget->allocation.x + widget->allocation.width <= bar->allocation.x);
+    }));
+    for (int y = widget->allocation.height - 10; y > 0; y -= 8) {
+        for (int x = widget->allocation.width - 10; x > 0; x -= 8) {
+            if (!TreePath(korvel_standard_view_class(view)->get_path_at_pos(view, x, y)))
+                return screen_point(widget, x, y);
+        }
+    }
+    ADD_FAILURE() << "the view has no empty place";
     return screen_point(widget, widget->allocation.width - 10, widget->allocation.height - 10);
 }
 
