@@ -2,6 +2,7 @@
 
 #include "app/core/icons/icon_renderer.h"
 #include "app/core/model/metafile.h"
+#include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/views/meta_renderer.h"
 #include "app/views/standard_view_private.h"
@@ -11,6 +12,9 @@
 #include "extensions/file_info.h"
 
 #include <gdk/gdkkeysyms.h>
+
+#include <memory>
+#include <string>
 
 static void navigator_init(KorvelNavigatorInterface* iface);
 static void component_init(KorvelComponentInterface* iface);
@@ -87,6 +91,22 @@ KorvelFile* korvel_standard_view_get_current_directory(KorvelStandardView* view)
 
 static void set_loading(KorvelStandardView* view, bool loading);
 
+// ---- Folder errors
+
+static void report_folder_error(KorvelStandardView* view, const GError* error)
+{
+    KorvelFile* directory = get_current_directory(view);
+    if (!directory || !error)
+        return;
+    const std::shared_ptr<GError> copy(g_error_copy(error), g_error_free);
+    view->state.error_report =
+        Source::idle_once([view, copy, name = std::string(korvel_file_get_display_name(directory))] {
+            if (!view->state.disposed)
+                korvel_dialogs_show_error(view, copy.get(), _("Failed to open directory \"%s\""),
+                                          name.c_str());
+        });
+}
+
 static void unbind_loading(KorvelStandardView* view)
 {
     if (VekBinding* binding = std::exchange(view->state.loading_binding, nullptr))
@@ -114,6 +134,8 @@ static void set_current_directory(KorvelStandardView* view, KorvelFile* director
             },
             view);
         korvel_list_model_set_folder(state.model.get(), folder.get());
+        // The first listing ran before the model was there to hear of its failure.
+        report_folder_error(view, korvel_folder_get_error(folder.get()));
     } else {
         korvel_list_model_set_folder(state.model.get(), nullptr);
     }
@@ -588,6 +610,7 @@ static void korvel_standard_view_init(KorvelStandardView* view)
     state.model_handlers.push_back(
         connect_signal(model, "notify::folder", korvel_standard_view_selection_changed, view));
     state.model_handlers.push_back(connect_signal(model, "notify::num-files", num_files_changed, view));
+    state.model_handlers.push_back(connect_signal(model, "error", report_folder_error, view));
 }
 
 static void sort_column_changed(KorvelStandardView* view)

@@ -85,6 +85,8 @@ struct KorvelStandardView {
         bool deleting_selected = false;
         std::size_t selected_deleted = 0;
         Source selection_idle;
+        // Tells of a folder that could not be read, once the change of folder is over.
+        Source error_report;
 
         // The actions and menus. The clipboard is the display's, held while realized.
         guint merge_id = 0;

@@ -1,13 +1,18 @@
 // The view's actions that change files, judged by what is on disk afterwards.
+#include "app/core/model/view.h"
 #include "app/views/standard_view_private.h"
 #include "base/ref.h"
+#include "support/unprivileged.h"
 #include "support/wait.h"
+#include "support/widgets.h"
 #include "vfs/files/info.h"
 #include "view_window_fixture.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using testing::ElementsAre;
 
@@ -86,6 +91,36 @@ TEST_F(ViewFiles, ANameThatIsNoFileOfTheFolderIsRefused)
     EXPECT_TRUE(script.done());
     EXPECT_EQ(list_folder("work"), (std::vector<std::string>{"a.txt", "b.txt"}));
     EXPECT_THAT(list_folder(""), testing::Not(testing::Contains("..")));
+}
+
+TEST_F(ViewFiles, AFolderThatCannotBeReadIsReportedWhenShownAndWhenItFailsAgain)
+{
+    const Unprivileged unprivileged;
+    write_file("locked/secret");
+    ASSERT_EQ(chmod(home_path("locked").c_str(), 0), 0);
+    std::vector<std::string> shown;
+    const auto read_and_close = [&](GtkWindow* dialog) {
+        shown = label_texts(GTK_WIDGET(dialog));
+        press_keys("Return");
+    };
+    {
+        const DialogScript script({read_and_close});
+        show_folder("locked");
+        EXPECT_TRUE(wait_until([&] { return script.done(); }));
+    }
+    EXPECT_THAT(shown, ElementsAre("Failed to open directory \"locked\".", "Permission denied.", "Close"));
+
+    // Readable again, the folder lists on reload; failing once more, it is reported once more.
+    ASSERT_EQ(chmod(home_path("locked").c_str(), 0755), 0);
+    korvel_view_reload(KORVEL_VIEW(view));
+    EXPECT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(view->state.model.get()) == 1; }));
+    shown.clear();
+    ASSERT_EQ(chmod(home_path("locked").c_str(), 0), 0);
+    const DialogScript script({read_and_close});
+    korvel_view_reload(KORVEL_VIEW(view));
+    EXPECT_TRUE(wait_until([&] { return script.done(); }));
+    EXPECT_THAT(shown, ElementsAre("Failed to open directory \"locked\".", "Permission denied.", "Close"));
+    ASSERT_EQ(chmod(home_path("locked").c_str(), 0755), 0);
 }
 
 TEST_F(ViewFiles, DuplicateAndMakeLinkWorkInTheFolderAndSelectTheirResults)
