@@ -5,6 +5,7 @@
 #include "app/core/operations/file_launch.h"
 #include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
+#include "app/window/component_parts.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_entry.h"
 #include "base/error.h"
@@ -29,13 +30,13 @@ struct KorvelLocationEntry {
     } state;
 };
 
-static void navigator_init(KorvelNavigatorInterface* iface);
-static void component_init(KorvelComponentInterface* iface);
 static void location_bar_init(KorvelLocationBarInterface* iface);
 
 DEFINE_TYPE(KorvelLocationEntry, korvel_location_entry, GTK_TYPE_HBOX,
-            implements<KorvelNavigatorInterface>(KORVEL_TYPE_NAVIGATOR, navigator_init),
-            implements<KorvelComponentInterface>(KORVEL_TYPE_COMPONENT, component_init),
+            implements<KorvelNavigatorInterface>(KORVEL_TYPE_NAVIGATOR,
+                                                 korvel_navigator_init_held<KorvelLocationEntry>),
+            // The entry keeps neither a selection nor a UI manager.
+            implements<KorvelComponentInterface>(KORVEL_TYPE_COMPONENT, korvel_component_init_empty),
             implements<KorvelLocationBarInterface>(KORVEL_TYPE_LOCATION_BAR, location_bar_init))
 
 namespace {
@@ -57,47 +58,6 @@ struct Shortcut {
 } // namespace
 
 // ---- The interfaces
-
-static KorvelFile* get_current_directory(KorvelNavigator* navigator)
-{
-    return KORVEL_LOCATION_ENTRY(navigator)->state.current_directory.get();
-}
-
-static void set_current_directory(KorvelNavigator* navigator, KorvelFile* directory)
-{
-    KorvelLocationEntry* entry = KORVEL_LOCATION_ENTRY(navigator);
-    entry->state.current_directory = retain(directory);
-    g_object_notify(G_OBJECT(entry), "current-directory");
-}
-
-static void navigator_init(KorvelNavigatorInterface* iface)
-{
-    iface->get_current_directory = get_current_directory;
-    iface->set_current_directory = set_current_directory;
-}
-
-// The entry keeps neither a selection nor a UI manager.
-static GList* get_selected_files(KorvelComponent*)
-{
-    return nullptr;
-}
-
-static void set_selected_files(KorvelComponent*, GList*) {}
-
-static GtkUIManager* get_ui_manager(KorvelComponent*)
-{
-    return nullptr;
-}
-
-static void set_ui_manager(KorvelComponent*, GtkUIManager*) {}
-
-static void component_init(KorvelComponentInterface* iface)
-{
-    iface->get_selected_files = get_selected_files;
-    iface->set_selected_files = set_selected_files;
-    iface->get_ui_manager = get_ui_manager;
-    iface->set_ui_manager = set_ui_manager;
-}
 
 static gboolean accept_focus(KorvelLocationBar* bar, const char* initial_text)
 {
@@ -291,30 +251,15 @@ static void dispose(GObject* object)
     G_OBJECT_CLASS(parent_class<KorvelLocationEntry>)->dispose(object);
 }
 
-static GList* selected_files(KorvelLocationEntry*)
-{
-    return nullptr;
-}
-
-static void ignore_selection(KorvelLocationEntry*, GList*) {}
-
-static GtkUIManager* no_ui_manager(KorvelLocationEntry*)
-{
-    return nullptr;
-}
-
-static void ignore_ui_manager(KorvelLocationEntry*, GtkUIManager*) {}
-
 static void korvel_location_entry_class_init(KorvelLocationEntryClass* klass)
 {
     G_OBJECT_CLASS(klass)->dispose = dispose;
     klass->reset = reset;
-    install_properties<KorvelLocationEntry>(
-        klass, {
-                   property<get_current_directory, set_current_directory>("current-directory"),
-                   property<selected_files, ignore_selection>("selected-files"),
-                   property<no_ui_manager, ignore_ui_manager>("ui-manager"),
-               });
+    install_properties<KorvelLocationEntry>(klass, {
+                                                       korvel_navigator_directory_property(),
+                                                       korvel_component_selection_property(),
+                                                       korvel_component_ui_manager_property(),
+                                                   });
     signals[RESET] = add_signal(klass, "reset", {},
                                 {.flags = G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION,
                                  .class_offset = G_STRUCT_OFFSET(KorvelLocationEntryClass, reset),
