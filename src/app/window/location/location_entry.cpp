@@ -8,6 +8,7 @@
 #include "app/window/component_parts.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_entry.h"
+#include "app/window/place_actions.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/property.h"
@@ -116,15 +117,28 @@ static void popup_folder_menu(KorvelLocationEntry* entry)
 
 // ---- The drop-down menu
 
+// The folder at which the volume is mounted; a failure to look it up is shown.
+static Ref<KorvelFile> mount_point_of(KorvelLocationEntry* entry, KorvelVfsVolume* volume)
+{
+    Error error;
+    KorvelVfsPath* mount_point = korvel_vfs_volume_get_mount_point(volume);
+    Ref<KorvelFile> file = mount_point ? korvel_file_get_for_path(mount_point, error.out()) : nullptr;
+    if (!file)
+        korvel_dialogs_show_error(entry, error.get(), _("Failed to determine the mount point for %s"),
+                                  korvel_vfs_volume_get_name(volume));
+    return file;
+}
+
 static void shortcut_activated(KorvelLocationEntry* entry, GtkMenuItem* item)
 {
     auto* volume = static_cast<KorvelVfsVolume*>(g_object_get_data(G_OBJECT(item), volume_key));
     Ref<KorvelFile> file = retain(static_cast<KorvelFile*>(g_object_get_data(G_OBJECT(item), file_key)));
     if (volume) {
-        GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(entry));
-        if (!korvel_vfs_volume_is_mounted(volume) && !korvel_vfs_volume_mount(volume, window, nullptr))
+        // The dialogs run loops of their own, in which the entry may go.
+        const Ref<KorvelLocationEntry> alive = retain(entry);
+        if (!korvel_place_mount(GTK_WIDGET(entry), volume))
             return;
-        file = korvel_file_get_for_path(korvel_vfs_volume_get_mount_point(volume), nullptr);
+        file = mount_point_of(entry, volume);
     }
     if (file && korvel_file_is_directory(file.get()))
         korvel_navigator_change_directory(KORVEL_NAVIGATOR(entry), file.get());

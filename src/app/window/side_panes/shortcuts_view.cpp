@@ -155,14 +155,8 @@ static Ref<KorvelFile> place_of(KorvelShortcutsView* view, const Row& row)
     if (!row.volume)
         return row.file;
     KorvelVfsVolume* volume = row.volume.get();
-    if (!korvel_vfs_volume_is_mounted(volume)) {
-        Error error;
-        if (!korvel_vfs_volume_mount(volume, toplevel_of(view), error.out())) {
-            korvel_dialogs_show_error(view, error.get(), _("Failed to mount \"%s\""),
-                                      korvel_vfs_volume_get_name(volume));
-            return nullptr;
-        }
-    }
+    if (!korvel_place_mount(GTK_WIDGET(view), volume))
+        return nullptr;
     KorvelVfsPath* mount_point = korvel_vfs_volume_get_mount_point(volume);
     return mount_point ? korvel_file_get_for_path(mount_point, nullptr) : nullptr;
 }
@@ -198,14 +192,7 @@ static void empty_trash(KorvelShortcutsView* view)
 static void eject_or_unmount(KorvelShortcutsView* view, GtkMenuItem* item, bool eject)
 {
     auto* volume = static_cast<KorvelVfsVolume*>(g_object_get_data(G_OBJECT(item), "korvel-vfs-volume"));
-    const Ref<KorvelVfsVolume> held = retain(volume);
-    Error error;
-    const bool done = eject ? korvel_vfs_volume_eject(volume, toplevel_of(view), error.out())
-                            : korvel_vfs_volume_unmount(volume, toplevel_of(view), error.out());
-    if (!done)
-        korvel_dialogs_show_error(view, error.get(),
-                                  eject ? _("Failed to eject \"%s\"") : _("Failed to unmount \"%s\""),
-                                  korvel_vfs_volume_get_name(volume));
+    korvel_place_unmount(GTK_WIDGET(view), volume, eject);
 }
 
 static void mount_activated(KorvelShortcutsView* view, GtkMenuItem* item)
@@ -614,12 +601,11 @@ static void drag_data_received(GtkWidget* widget, GdkDragContext* context, int x
 {
     KorvelShortcutsView* view = KORVEL_SHORTCUTS_VIEW(widget);
     KorvelShortcutsView::State& state = view->state;
-    if (!state.drop_data_ready && info == TARGET_URI_LIST && gtk_selection_data_get_format(data) == 8 &&
-        gtk_selection_data_get_length(data) > 0) {
-        const std::string text(reinterpret_cast<const char*>(gtk_selection_data_get_data(data)),
-                               gtk_selection_data_get_length(data));
-        state.drop_paths = korvel_vfs_path_list_from_string(text.c_str(), nullptr);
-        state.drop_data_ready = true;
+    if (!state.drop_data_ready && info == TARGET_URI_LIST) {
+        if (std::optional<KorvelVfsPathList> paths = korvel_place_dropped_paths(data)) {
+            state.drop_paths = std::move(*paths);
+            state.drop_data_ready = true;
+        }
     }
     if (!state.drop_occurred) {
         gdk_drag_status(context, GdkDragAction(0), time);
