@@ -5,6 +5,7 @@
 #include "app/core/operations/application.h"
 #include "app/window/location/location_dialog.h"
 #include "app/window/location/path_entry.h"
+#include "app/window/places_fixture.h"
 #include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -160,16 +161,10 @@ TEST_F(LocationEntry, TheDropDownListsTheShortcutsAndGoesToTheChosenOne)
         chosen = korvel_vfs_path_dup_string(korvel_file_get_path(folder));
     });
     std::vector<std::string> items;
-    const Source choose = Source::timeout(20, [&] {
-        for (GtkWidget* menu : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-            if (gtk_widget_get_mapped(menu) && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(menu)))) {
-                items = label_texts(gtk_bin_get_child(GTK_BIN(menu)));
-                save_screenshot("location-entry-menu");
-                press_keys("End Return");
-                return false;
-            }
-        }
-        return true;
+    const Source choose = when_shown(is_menu, [&](GtkWidget* menu) {
+        items = label_texts(gtk_bin_get_child(GTK_BIN(menu)));
+        save_screenshot("location-entry-menu");
+        press_keys("End Return");
     });
     GtkButton* button = GTK_BUTTON(find_widgets(entry, GTK_TYPE_TOGGLE_BUTTON).at(0));
     gtk_button_clicked(button);
