@@ -190,11 +190,7 @@ static void korvel_shortcuts_pane_init(KorvelShortcutsPane* pane)
     connect_object(gtk_action_group_get_action(state.actions.group(), "sendto-shortcuts"), "activate",
                    sendto_shortcuts, pane);
 
-    GtkScrolledWindow* window = GTK_SCROLLED_WINDOW(pane);
-    gtk_scrolled_window_set_hadjustment(window, nullptr);
-    gtk_scrolled_window_set_vadjustment(window, nullptr);
-    gtk_scrolled_window_set_shadow_type(window, GTK_SHADOW_IN);
-    gtk_scrolled_window_set_policy(window, GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    korvel_side_pane_set_up_scrolling(GTK_SCROLLED_WINDOW(pane), GTK_POLICY_NEVER);
 
     GtkWidget* view = korvel_shortcuts_view_new();
     state.view = KORVEL_SHORTCUTS_VIEW(view);

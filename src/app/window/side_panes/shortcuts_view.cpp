@@ -161,23 +161,24 @@ static Ref<KorvelFile> place_of(KorvelShortcutsView* view, const Row& row)
     return mount_point ? korvel_file_get_for_path(mount_point, nullptr) : nullptr;
 }
 
-static void open_selected(KorvelShortcutsView* view)
+// The selected row's place, as above; null when no row is selected. The caller holds the view.
+static Ref<KorvelFile> selected_place(KorvelShortcutsView* view)
 {
     GtkTreeIter iter;
-    if (!selected_row(view, &iter))
-        return;
+    return selected_row(view, &iter) ? place_of(view, row_at(model_of(view), &iter)) : nullptr;
+}
+
+static void open_selected(KorvelShortcutsView* view)
+{
     const Ref<KorvelShortcutsView> alive = retain(view);
-    if (const Ref<KorvelFile> file = place_of(view, row_at(model_of(view), &iter)))
+    if (const Ref<KorvelFile> file = selected_place(view))
         g_signal_emit(view, signals[SHORTCUT_ACTIVATED], 0, file.get());
 }
 
 static void open_selected_in_new_window(KorvelShortcutsView* view)
 {
-    GtkTreeIter iter;
-    if (!selected_row(view, &iter))
-        return;
     const Ref<KorvelShortcutsView> alive = retain(view);
-    if (const Ref<KorvelFile> file = place_of(view, row_at(model_of(view), &iter)))
+    if (const Ref<KorvelFile> file = selected_place(view))
         korvel_application_open_window_or_process(korvel_application_get().get(), file.get(),
                                                   gtk_widget_get_screen(GTK_WIDGET(view)));
 }

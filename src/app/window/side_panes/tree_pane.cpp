@@ -78,11 +78,7 @@ static void change_directory(KorvelTreePane* pane, KorvelFile* directory)
 
 static void korvel_tree_pane_init(KorvelTreePane* pane)
 {
-    GtkScrolledWindow* window = GTK_SCROLLED_WINDOW(pane);
-    gtk_scrolled_window_set_hadjustment(window, nullptr);
-    gtk_scrolled_window_set_vadjustment(window, nullptr);
-    gtk_scrolled_window_set_shadow_type(window, GTK_SHADOW_IN);
-    gtk_scrolled_window_set_policy(window, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    korvel_side_pane_set_up_scrolling(GTK_SCROLLED_WINDOW(pane), GTK_POLICY_AUTOMATIC);
 
     GtkWidget* view = korvel_tree_view_new();
     pane->state.view = view;
