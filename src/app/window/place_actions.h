@@ -1,6 +1,6 @@
-// What the window's places, the shortcuts pane, the folder tree and the path bar, do alike: the dropped paths
-// and the action with which a drag becomes a bookmark, mounting and unmounting a volume, and the extensions'
-// actions for a folder in a context menu. Main thread only.
+// What the window's places, the shortcuts pane, the folder tree, the path bar and the location entry do
+// alike: the dropped paths and the action with which a drag becomes a bookmark, mounting and unmounting a
+// volume, and the extensions' actions for a folder in a context menu. Main thread only.
 #pragma once
 
 #include "app/core/model/file.h"
