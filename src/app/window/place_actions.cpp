@@ -1,8 +1,22 @@
 #include "app/window/place_actions.h"
 
 #include "app/core/operations/drops.h"
+#include "app/core/prompts/error_dialog.h"
+#include "base/error.h"
+#include "base/i18n.h"
 #include "extensions/menu_provider.h"
 #include "extensions/provider_factory.h"
+
+#include <string>
+
+std::optional<KorvelVfsPathList> korvel_place_dropped_paths(GtkSelectionData* data)
+{
+    const int length = gtk_selection_data_get_length(data);
+    if (gtk_selection_data_get_format(data) != 8 || length <= 0)
+        return std::nullopt;
+    const std::string text(reinterpret_cast<const char*>(gtk_selection_data_get_data(data)), size_t(length));
+    return korvel_vfs_path_list_from_string(text.c_str(), nullptr);
+}
 
 GdkDragAction korvel_place_bookmark_action(GdkDragAction suggested, GdkDragAction offered)
 {
@@ -24,6 +38,31 @@ bool korvel_place_drop_into(GtkWidget* widget, KorvelFile* folder, const KorvelV
         action = korvel_dnd_ask(widget, target.get(), dropped, time,
                                 korvel_file_accepts_drop(target.get(), dropped, context, nullptr));
     return action && korvel_dnd_perform(widget, target.get(), dropped, action, {});
+}
+
+bool korvel_place_mount(GtkWidget* widget, KorvelVfsVolume* volume)
+{
+    if (korvel_vfs_volume_is_mounted(volume))
+        return true;
+    Error error;
+    if (korvel_vfs_volume_mount(volume, gtk_widget_get_toplevel(widget), error.out()))
+        return true;
+    korvel_dialogs_show_error(widget, error.get(), _("Failed to mount \"%s\""),
+                              korvel_vfs_volume_get_name(volume));
+    return false;
+}
+
+void korvel_place_unmount(GtkWidget* widget, KorvelVfsVolume* volume, bool eject)
+{
+    const Ref<KorvelVfsVolume> held = retain(volume);
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    Error error;
+    const bool done = eject ? korvel_vfs_volume_eject(volume, toplevel, error.out())
+                            : korvel_vfs_volume_unmount(volume, toplevel, error.out());
+    if (!done)
+        korvel_dialogs_show_error(widget, error.get(),
+                                  eject ? _("Failed to eject \"%s\"") : _("Failed to unmount \"%s\""),
+                                  korvel_vfs_volume_get_name(volume));
 }
 
 int korvel_place_append_folder_actions(GtkMenuShell* menu, GtkWindow* window, KorvelFile* folder)

@@ -5,6 +5,7 @@
 #include "app/core/operations/application.h"
 #include "app/core/operations/clipboard.h"
 #include "app/window/location/location_button.h"
+#include "app/window/places_fixture.h"
 #include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -357,23 +358,17 @@ protected:
     std::vector<std::string> context_menu(GtkWidget* button, const std::string& keys)
     {
         std::vector<std::string> items;
-        const Source inspect = Source::timeout(20, [&] {
-            for (GtkWidget* window : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-                GtkWidget* menu = GTK_IS_WINDOW(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
-                if (!gtk_widget_get_mapped(window) || !GTK_IS_MENU(menu))
+        const Source inspect = when_shown(is_menu, [&](GtkWidget* toplevel) {
+            GtkWidget* menu = gtk_bin_get_child(GTK_BIN(toplevel));
+            for (GtkWidget* item :
+                 take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
+                if (!gtk_widget_get_visible(item) || GTK_IS_SEPARATOR_MENU_ITEM(item))
                     continue;
-                for (GtkWidget* item :
-                     take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
-                    if (!gtk_widget_get_visible(item) || GTK_IS_SEPARATOR_MENU_ITEM(item))
-                        continue;
-                    const std::string label = label_texts(item).at(0);
-                    items.push_back(gtk_widget_is_sensitive(item) ? label : "(" + label + ")");
-                }
-                save_screenshot("path-bar-context-menu");
-                press_keys(keys);
-                return false;
+                const std::string label = label_texts(item).at(0);
+                items.push_back(gtk_widget_is_sensitive(item) ? label : "(" + label + ")");
             }
-            return true;
+            save_screenshot("path-bar-context-menu");
+            press_keys(keys);
         });
         click(center_of(button), 3);
         return items;
@@ -427,18 +422,10 @@ TEST_F(LocationButtonsMenu, PastesIntoTheButtonsFolderAndOpensItInNewWindows)
                 testing::Contains("Paste Into Folder"));
     EXPECT_TRUE(wait_until([] { return read_file("paste/copied.txt") == "c"; }));
 
-    static std::vector<std::string> opened;
-    opened.clear();
-    korvel_application_set_openers({
-        .browser_window = [](GdkScreen*, const char*) { return gtk_window_new(GTK_WINDOW_TOPLEVEL); },
-        .show_folder =
-            [](GtkWidget*, KorvelFile* folder) {
-                opened.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
-            },
-    });
+    const std::vector<std::string>& opened = record_opened_folders();
     context_menu(GTK_WIDGET(button_of(home_path("paste"))), "Down Down Return");
     click(center_of(GTK_WIDGET(button_of(deepest))), 2);
-    EXPECT_TRUE(wait_until([] { return opened.size() == 2; }));
+    EXPECT_TRUE(wait_until([&] { return opened.size() == 2; }));
     EXPECT_THAT(opened, ElementsAre(home_path("paste"), deepest));
     korvel_application_set_openers({});
 }
@@ -448,17 +435,13 @@ TEST_F(LocationButtonsMenu, CreatesAFolderInTheButtonsFolder)
     const std::string deepest = make_folder("parent/inner");
     show_folder(deepest);
     std::string title;
-    const Source name_it = Source::timeout(20, [&] {
-        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-            if (GTK_IS_DIALOG(toplevel) && gtk_window_is_active(GTK_WINDOW(toplevel))) {
-                title = gtk_window_get_title(GTK_WINDOW(toplevel));
-                type_text("made");
-                press_keys("Return");
-                return false;
-            }
-        }
-        return true;
-    });
+    const Source name_it = when_shown(
+        [](GtkWidget* toplevel) { return is_dialog(toplevel) && gtk_window_is_active(GTK_WINDOW(toplevel)); },
+        [&](GtkWidget* dialog) {
+            title = gtk_window_get_title(GTK_WINDOW(dialog));
+            type_text("made");
+            press_keys("Return");
+        });
     context_menu(GTK_WIDGET(button_of(home_path("parent"))), "Down Down Down Return");
     EXPECT_TRUE(wait_until([] {
         return list_folder("parent") == std::vector<std::string>{"inner", "made"};

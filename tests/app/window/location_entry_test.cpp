@@ -5,6 +5,7 @@
 #include "app/core/operations/application.h"
 #include "app/window/location/location_dialog.h"
 #include "app/window/location/path_entry.h"
+#include "app/window/places_fixture.h"
 #include "base/list.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -160,21 +161,63 @@ TEST_F(LocationEntry, TheDropDownListsTheShortcutsAndGoesToTheChosenOne)
         chosen = korvel_vfs_path_dup_string(korvel_file_get_path(folder));
     });
     std::vector<std::string> items;
-    const Source choose = Source::timeout(20, [&] {
-        for (GtkWidget* menu : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-            if (gtk_widget_get_mapped(menu) && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(menu)))) {
-                items = label_texts(gtk_bin_get_child(GTK_BIN(menu)));
-                save_screenshot("location-entry-menu");
-                press_keys("End Return");
-                return false;
-            }
-        }
-        return true;
+    const Source choose = when_shown(is_menu, [&](GtkWidget* menu) {
+        items = label_texts(gtk_bin_get_child(GTK_BIN(menu)));
+        save_screenshot("location-entry-menu");
+        press_keys("End Return");
     });
     GtkButton* button = GTK_BUTTON(find_widgets(entry, GTK_TYPE_TOGGLE_BUTTON).at(0));
     gtk_button_clicked(button);
     EXPECT_THAT(items, testing::Contains("Bookmarked place"));
     EXPECT_EQ(chosen, bookmarked);
+}
+
+TEST_F(LocationEntry, AVolumeChosenInTheDropDownIsMountedFirstAndAFailedMountGoesNowhere)
+{
+    show_folder(make_folder("Start"));
+    const std::string stick = make_folder("media/stick");
+    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
+    volume->state.name = "Stick";
+    volume->state.mount_point = path_of(stick);
+    volume->state.mount_fails = true;
+    const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
+    auto* plain = reinterpret_cast<KorvelVfsVolume*>(volume.get());
+    korvel_vfs_volume_manager_add(manager.get(), plain);
+    std::vector<std::string> went;
+    const Connection going = connect_signal(entry, "change-directory", [&](KorvelFile* folder) {
+        went.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
+    });
+    GtkButton* button = GTK_BUTTON(find_widgets(entry, GTK_TYPE_TOGGLE_BUTTON).at(0));
+    const auto choose_stick = [&] {
+        const Source choose = when_shown(is_menu, [](GtkWidget* toplevel) {
+            GtkWidget* menu = gtk_bin_get_child(GTK_BIN(toplevel));
+            for (GtkWidget* item :
+                 take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
+                if (label_texts(item) == std::vector<std::string>{"Stick"})
+                    gtk_menu_shell_select_item(GTK_MENU_SHELL(menu), item);
+            }
+            press_keys("Return");
+        });
+        gtk_button_clicked(button);
+    };
+
+    std::vector<std::string> message;
+    const Source close_dialog = when_shown(is_dialog, [&](GtkWidget* dialog) {
+        message = label_texts(dialog);
+        press_keys("Return");
+    });
+    choose_stick();
+    ASSERT_TRUE(wait_until([&] { return !message.empty(); }));
+    EXPECT_THAT(message, testing::Contains(testing::HasSubstr("Failed to mount \"Stick\"")));
+    EXPECT_EQ(volume->state.mounts, 1);
+    EXPECT_THAT(went, IsEmpty());
+
+    volume->state.mount_fails = false;
+    choose_stick();
+    ASSERT_TRUE(wait_until([&] { return !went.empty(); }));
+    EXPECT_THAT(went, ElementsAre(stick));
+    EXPECT_TRUE(korvel_vfs_volume_is_mounted(plain));
+    korvel_vfs_volume_manager_remove(manager.get(), plain);
 }
 
 class LocationDialog : public ModelTest {

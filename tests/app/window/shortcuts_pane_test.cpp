@@ -2,10 +2,9 @@
 
 #include "app/core/model/preferences.h"
 #include "app/core/model/shortcuts_model.h"
-#include "app/core/model/value_transforms.h"
-#include "app/core/model_fixture.h"
 #include "app/core/operations/application.h"
 #include "app/core/toolkit.h"
+#include "app/window/places_fixture.h"
 #include "app/window/side_panes/shortcuts_view.h"
 #include "app/window/side_panes/side_pane.h"
 #include "base/list.h"
@@ -24,62 +23,13 @@ using testing::ElementsAre;
 
 namespace {
 
-// A volume whose answers the test sets; mounting succeeds when the test allows it.
-struct TestVolume {
-    KorvelVfsVolume parent;
-
-    struct State {
-        guint status = KORVEL_VFS_VOLUME_STATUS_PRESENT;
-        std::string name;
-        Ref<KorvelVfsPath> mount_point;
-        bool mount_fails = false;
-        int mounts = 0;
-    } state;
-};
-
-struct TestVolumeClass {
-    KorvelVfsVolumeClass parent;
-};
-
-#define TEST_TYPE_VOLUME (test_volume_get_type())
-DECLARE_TYPE(TestVolume, test_volume, TEST, VOLUME)
-DEFINE_TYPE(TestVolume, test_volume, KORVEL_VFS_TYPE_VOLUME)
-
-void test_volume_class_init(TestVolumeClass* klass)
-{
-    auto* volume_class = reinterpret_cast<KorvelVfsVolumeClass*>(klass);
-    volume_class->get_kind = [](KorvelVfsVolume*) { return KORVEL_VFS_VOLUME_KIND_USBSTICK; };
-    volume_class->get_name = [](KorvelVfsVolume* volume) { return TEST_VOLUME(volume)->state.name.c_str(); };
-    volume_class->get_status = [](KorvelVfsVolume* volume) {
-        return KorvelVfsVolumeStatus(TEST_VOLUME(volume)->state.status);
-    };
-    volume_class->get_mount_point = [](KorvelVfsVolume* volume) {
-        return TEST_VOLUME(volume)->state.mount_point.get();
-    };
-    volume_class->mount = [](KorvelVfsVolume* volume, GtkWidget*, GError** error) -> gboolean {
-        TestVolume* test = TEST_VOLUME(volume);
-        ++test->state.mounts;
-        if (test->state.mount_fails) {
-            g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, "no medium");
-            return FALSE;
-        }
-        test->state.status |= KORVEL_VFS_VOLUME_STATUS_MOUNTED;
-        _korvel_vfs_volume_changed(volume);
-        return TRUE;
-    };
-}
-
-void test_volume_init(TestVolume*) {}
-
 // The pane in a window, on bookmarks that the test writes.
-class ShortcutsPane : public ModelTest {
+class ShortcutsPane : public PlacesTest {
 protected:
     ShortcutsPane()
     {
-        korvel_g_value_register_transforms();
         write_file(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
         g_reload_user_special_dirs_cache();
-        start_toolkit();
     }
     ~ShortcutsPane() override
     {
@@ -101,20 +51,7 @@ protected:
         window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(window), 240, 480);
         pane = korvel_shortcuts_pane_new();
-        GtkWidget* box = gtk_vbox_new(FALSE, 0);
-        // Where files are dragged from: it offers the paths that the test puts into `dragged`.
-        source = gtk_button_new_with_label("Source");
-        const GtkTargetEntry uri_list{const_cast<char*>("text/uri-list"), 0, 0};
-        gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uri_list, 1,
-                            GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
-        data_get = connect_signal(
-            source, "drag-data-get", [this](GdkDragContext*, GtkSelectionData* data, guint, guint) {
-                gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
-                                       reinterpret_cast<const guchar*>(dragged.data()), int(dragged.size()));
-            });
-        gtk_box_pack_start(GTK_BOX(box), source, FALSE, FALSE, 0);
-        gtk_box_pack_start(GTK_BOX(box), pane, TRUE, TRUE, 0);
-        gtk_container_add(GTK_CONTAINER(window), box);
+        gtk_container_add(GTK_CONTAINER(window), beside_source(pane));
         view = find_widgets(pane, KORVEL_TYPE_SHORTCUTS_VIEW).at(0);
         activations = connect_signal(view, "shortcut-activated", [this](KorvelFile* file) {
             activated.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(file)));
@@ -185,29 +122,15 @@ protected:
     // Runs `act` on the context menu's items once it is up.
     void with_menu(const std::function<void(GtkWidget*)>& act)
     {
-        menu_source = Source::timeout(20, [this, act] {
-            for (GtkWidget* menu : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-                if (gtk_widget_get_mapped(menu) && GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(menu)))) {
-                    act(gtk_bin_get_child(GTK_BIN(menu)));
-                    return false;
-                }
-            }
-            return true;
-        });
+        menu_source =
+            when_shown(is_menu, [act](GtkWidget* toplevel) { act(gtk_bin_get_child(GTK_BIN(toplevel))); });
     }
 
     // The labels of the menu's items, "-" before an insensitive one's; then closes it.
     void read_menu(std::vector<std::string>& labels)
     {
         with_menu([&labels](GtkWidget* menu) {
-            for (GtkWidget* item :
-                 take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
-                if (GTK_IS_SEPARATOR_MENU_ITEM(item))
-                    labels.push_back("---");
-                else
-                    labels.push_back((gtk_widget_is_sensitive(item) ? "" : "-") +
-                                     std::string(gtk_menu_item_get_label(GTK_MENU_ITEM(item))));
-            }
+            labels = menu_labels(menu);
             press_keys("Escape");
         });
     }
@@ -231,9 +154,6 @@ protected:
     }
 
     GtkWidget* window = nullptr;
-    GtkWidget* source = nullptr;
-    std::string dragged;
-    Connection data_get;
     GtkWidget* pane = nullptr;
     GtkWidget* view = nullptr;
     std::vector<std::string> activated;
@@ -289,15 +209,9 @@ TEST_F(ShortcutsPane, FoldersDroppedBetweenRowsBecomeNewBookmarksInOrderUntilOne
     for (const char* name : {"x", "a", "y", "plain", "z"})
         dragged += uri(home_path(name)) + "\r\n";
     std::vector<std::string> message;
-    const Source close_dialog = Source::timeout(20, [&] {
-        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-            if (GTK_IS_DIALOG(toplevel) && gtk_widget_get_mapped(toplevel)) {
-                message = label_texts(toplevel);
-                press_keys("Return");
-                return false;
-            }
-        }
-        return true;
+    const Source close_dialog = when_shown(is_dialog, [&](GtkWidget* dialog) {
+        message = label_texts(dialog);
+        press_keys("Return");
     });
     drag(center_of(source), row_point("a", 0.1));
     ASSERT_TRUE(wait_until([&] { return !message.empty(); }));
@@ -464,15 +378,9 @@ TEST_F(ShortcutsPane, TheContextMenuOffersWhatTheRowCanDo)
 
     // A failed mount says so and opens nothing.
     std::vector<std::string> message;
-    const Source close_dialog = Source::timeout(20, [&] {
-        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-            if (GTK_IS_DIALOG(toplevel) && gtk_widget_get_mapped(toplevel)) {
-                message = label_texts(toplevel);
-                press_keys("Return");
-                return false;
-            }
-        }
-        return true;
+    const Source close_dialog = when_shown(is_dialog, [&](GtkWidget* dialog) {
+        message = label_texts(dialog);
+        press_keys("Return");
     });
     click(row_point("Stick"));
     ASSERT_TRUE(wait_until([&] { return !message.empty(); }));
@@ -492,32 +400,17 @@ TEST_F(ShortcutsPane, TheMenuEmptiesTheTrashAndOpensAPlaceInANewWindow)
     write_file(".local/share/Trash/files/old", "o");
     write_file(".local/share/Trash/info/old.trashinfo",
                "[Trash Info]\nPath=" + home_path("old") + "\nDeletionDate=2026-01-02T03:04:05\n");
-    static std::vector<std::string> opened;
-    opened.clear();
-    korvel_application_set_openers({
-        .browser_window = [](GdkScreen*, const char*) { return gtk_window_new(GTK_WINDOW_TOPLEVEL); },
-        .show_folder =
-            [](GtkWidget*, KorvelFile* folder) {
-                opened.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
-            },
-    });
+    const std::vector<std::string>& opened = record_opened_folders();
     show({"a"});
 
     with_menu([](GtkWidget*) { press_keys("Down Down Return"); });
     click(row_point("a"), 3);
-    EXPECT_TRUE(wait_until([] { return !opened.empty(); }));
+    EXPECT_TRUE(wait_until([&] { return !opened.empty(); }));
     EXPECT_THAT(opened, ElementsAre(home_path("a")));
 
     // Emptying asks first.
-    const Source answer = Source::timeout(20, [&] {
-        for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-            if (GTK_IS_MESSAGE_DIALOG(toplevel) && gtk_widget_get_mapped(toplevel)) {
-                press_keys("Return");
-                return false;
-            }
-        }
-        return true;
-    });
+    const Source answer = when_shown([](GtkWidget* toplevel) { return GTK_IS_MESSAGE_DIALOG(toplevel); },
+                                     [](GtkWidget*) { press_keys("Return"); });
     with_menu([](GtkWidget*) { press_keys("Down Down Down Return"); });
     click(row_point("Trash"), 3);
     EXPECT_TRUE(wait_until([] { return list_folder(home_path(".local/share/Trash/files")).empty(); }));

@@ -229,12 +229,8 @@ static void toggle_clicked(KorvelLocationButton* button)
 
 static void drag_data_get(KorvelLocationButton* button, GdkDragContext*, GtkSelectionData* data)
 {
-    if (!button->state.file)
-        return;
-    const std::string text =
-        korvel_uri_list_to_string({retain(korvel_file_get_path(button->state.file.get()))});
-    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
-                           reinterpret_cast<const guchar*>(text.c_str()), int(text.size()));
+    if (button->state.file)
+        korvel_uri_list_set_selection(data, {retain(korvel_file_get_path(button->state.file.get()))});
 }
 
 static void set_icon_state(KorvelLocationButton* button, KorvelFileIconState icon_state)
@@ -291,11 +287,8 @@ static void drag_data_received(KorvelLocationButton* button, GdkDragContext* con
 {
     KorvelLocationButton::State& state = button->state;
     if (!state.drop_data_received) {
-        if (gtk_selection_data_get_format(data) == 8 && gtk_selection_data_get_length(data) > 0) {
-            const std::string text(reinterpret_cast<const char*>(gtk_selection_data_get_data(data)),
-                                   size_t(gtk_selection_data_get_length(data)));
-            state.dropped = korvel_vfs_path_list_from_string(text.c_str(), nullptr);
-        }
+        if (std::optional<KorvelVfsPathList> paths = korvel_place_dropped_paths(data))
+            state.dropped = std::move(*paths);
         state.drop_data_received = true;
     }
     if (!state.drop_occurred)

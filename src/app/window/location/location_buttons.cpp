@@ -6,8 +6,8 @@
 #include "app/core/toolkit.h"
 #include "app/dialogs/create_dialog.h"
 #include "app/dialogs/properties/properties_dialog.h"
+#include "app/window/component_parts.h"
 #include "app/window/location/location_button.h"
-#include "base/embedded.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/owned.h"
@@ -24,9 +24,7 @@ struct KorvelLocationButtons {
     GtkContainer parent;
 
     struct State {
-        Ref<GtkActionGroup> action_group;
-        Ref<GtkUIManager> ui_manager;
-        guint ui_merge_id = 0;
+        MergedActions actions{"KorvelLocationButtons", "menus/location_buttons.xml"};
         // Toward the root, and toward the deepest folder.
         GtkWidget* up_slider = nullptr;
         GtkWidget* down_slider = nullptr;
@@ -216,40 +214,21 @@ static void navigator_init(KorvelNavigatorInterface* iface)
     iface->set_current_directory = set_current_directory;
 }
 
-static GList* get_selected_files(KorvelComponent*)
-{
-    return nullptr;
-}
-
-static void set_selected_files(KorvelComponent*, GList*) {}
-
 static GtkUIManager* get_ui_manager(KorvelComponent* component)
 {
-    return KORVEL_LOCATION_BUTTONS(component)->state.ui_manager.get();
+    return KORVEL_LOCATION_BUTTONS(component)->state.actions.manager();
 }
 
 static void set_ui_manager(KorvelComponent* component, GtkUIManager* ui_manager)
 {
-    KorvelLocationButtons* bar = KORVEL_LOCATION_BUTTONS(component);
-    KorvelLocationButtons::State& state = bar->state;
-    if (state.ui_manager) {
-        gtk_ui_manager_remove_ui(state.ui_manager.get(), state.ui_merge_id);
-        gtk_ui_manager_remove_action_group(state.ui_manager.get(), state.action_group.get());
-        state.ui_merge_id = 0;
-    }
-    state.ui_manager = retain(ui_manager);
-    if (ui_manager) {
-        gtk_ui_manager_insert_action_group(ui_manager, state.action_group.get(), -1);
-        state.ui_merge_id = korvel_gtk_ui_manager_merge_embedded(ui_manager, "menus/location_buttons.xml",
-                                                                 "KorvelLocationButtons");
-    }
-    g_object_notify(G_OBJECT(bar), "ui-manager");
+    KORVEL_LOCATION_BUTTONS(component)->state.actions.merge_into(ui_manager);
+    g_object_notify(G_OBJECT(component), "ui-manager");
 }
 
 static void component_init(KorvelComponentInterface* iface)
 {
-    iface->get_selected_files = get_selected_files;
-    iface->set_selected_files = set_selected_files;
+    // The selection is not kept.
+    korvel_component_init_empty(iface);
     iface->get_ui_manager = get_ui_manager;
     iface->set_ui_manager = set_ui_manager;
 }
@@ -354,7 +333,7 @@ static void button_context_menu(KorvelLocationButtons* bar, GdkEventButton* even
                                 KorvelLocationButton* button)
 {
     KorvelLocationButtons::State& state = bar->state;
-    if (!state.ui_manager)
+    if (!state.actions.manager())
         return;
     const Ref<KorvelLocationButtons> alive = retain(bar);
     const Ref<KorvelFile> folder = retain(korvel_location_button_get_file(button));
@@ -376,14 +355,14 @@ static void button_context_menu(KorvelLocationButtons* bar, GdkEventButton* even
     };
     const char* display_name = korvel_file_get_display_name(folder.get());
     for (const ContextAction& entry : actions) {
-        GtkAction* action = gtk_action_group_get_action(state.action_group.get(), entry.name);
+        GtkAction* action = gtk_action_group_get_action(state.actions.group(), entry.name);
         if (entry.tooltip)
             korvel_gtk_action_set_tooltip(action, _(entry.tooltip), display_name);
         gtk_action_set_sensitive(action, entry.sensitive);
         gtk_action_set_visible(action, entry.visible);
         g_object_set_data_full(G_OBJECT(action), file_key, g_object_ref(folder.get()), g_object_unref);
     }
-    GtkWidget* menu = gtk_ui_manager_get_widget(state.ui_manager.get(), context_menu_path);
+    GtkWidget* menu = gtk_ui_manager_get_widget(state.actions.manager(), context_menu_path);
     korvel_gtk_menu_run(GTK_MENU(menu), button, nullptr, nullptr, event->button, event->time);
 }
 
@@ -703,7 +682,7 @@ static void dispose(GObject* object)
 {
     KorvelLocationButtons* bar = KORVEL_LOCATION_BUTTONS(object);
     stop_repeating(bar);
-    if (bar->state.ui_manager)
+    if (bar->state.actions.manager())
         set_ui_manager(KORVEL_COMPONENT(bar), nullptr);
     bar->state.current_directory.reset();
     G_OBJECT_CLASS(parent_class<KorvelLocationButtons>)->dispose(object);
@@ -722,12 +701,11 @@ static void korvel_location_buttons_class_init(KorvelLocationButtonsClass* klass
     container_class->add = add;
     container_class->remove = remove;
     container_class->forall = forall;
-    install_properties<KorvelLocationButtons>(
-        klass, {
-                   property<get_current_directory, set_current_directory>("current-directory"),
-                   property<get_selected_files, set_selected_files>("selected-files"),
-                   property<get_ui_manager, set_ui_manager>("ui-manager"),
-               });
+    install_properties<KorvelLocationButtons>(klass, {
+                                                         korvel_navigator_directory_property(),
+                                                         korvel_component_selection_property(),
+                                                         korvel_component_ui_manager_property(),
+                                                     });
     gtk_widget_class_install_style_property(
         widget_class,
         g_param_spec_int("spacing", _("Spacing"), _("The amount of space between the path buttons"), 0,
@@ -739,9 +717,7 @@ static void korvel_location_buttons_init(KorvelLocationButtons* bar)
     KorvelLocationButtons::State& state = bar->state;
     gtk_widget_set_has_window(GTK_WIDGET(bar), FALSE);
     gtk_widget_set_redraw_on_allocate(GTK_WIDGET(bar), FALSE);
-    state.action_group = adopt(gtk_action_group_new("KorvelLocationButtons"));
-    gtk_action_group_set_translation_domain(state.action_group.get(), GETTEXT_PACKAGE);
-    gtk_action_group_add_actions(state.action_group.get(), action_entries, G_N_ELEMENTS(action_entries), bar);
+    gtk_action_group_add_actions(state.actions.group(), action_entries, G_N_ELEMENTS(action_entries), bar);
     state.up_slider = new_slider(bar, GTK_ARROW_LEFT);
     state.down_slider = new_slider(bar, GTK_ARROW_RIGHT);
     state.clipboard = korvel_clipboard_manager_get_for_display(gtk_widget_get_display(GTK_WIDGET(bar)));

@@ -5,8 +5,10 @@
 #include "app/core/operations/file_launch.h"
 #include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
+#include "app/window/component_parts.h"
 #include "app/window/file_icon.h"
 #include "app/window/location/path_entry.h"
+#include "app/window/place_actions.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/property.h"
@@ -29,13 +31,13 @@ struct KorvelLocationEntry {
     } state;
 };
 
-static void navigator_init(KorvelNavigatorInterface* iface);
-static void component_init(KorvelComponentInterface* iface);
 static void location_bar_init(KorvelLocationBarInterface* iface);
 
 DEFINE_TYPE(KorvelLocationEntry, korvel_location_entry, GTK_TYPE_HBOX,
-            implements<KorvelNavigatorInterface>(KORVEL_TYPE_NAVIGATOR, navigator_init),
-            implements<KorvelComponentInterface>(KORVEL_TYPE_COMPONENT, component_init),
+            implements<KorvelNavigatorInterface>(KORVEL_TYPE_NAVIGATOR,
+                                                 korvel_navigator_init_held<KorvelLocationEntry>),
+            // The entry keeps neither a selection nor a UI manager.
+            implements<KorvelComponentInterface>(KORVEL_TYPE_COMPONENT, korvel_component_init_empty),
             implements<KorvelLocationBarInterface>(KORVEL_TYPE_LOCATION_BAR, location_bar_init))
 
 namespace {
@@ -57,47 +59,6 @@ struct Shortcut {
 } // namespace
 
 // ---- The interfaces
-
-static KorvelFile* get_current_directory(KorvelNavigator* navigator)
-{
-    return KORVEL_LOCATION_ENTRY(navigator)->state.current_directory.get();
-}
-
-static void set_current_directory(KorvelNavigator* navigator, KorvelFile* directory)
-{
-    KorvelLocationEntry* entry = KORVEL_LOCATION_ENTRY(navigator);
-    entry->state.current_directory = retain(directory);
-    g_object_notify(G_OBJECT(entry), "current-directory");
-}
-
-static void navigator_init(KorvelNavigatorInterface* iface)
-{
-    iface->get_current_directory = get_current_directory;
-    iface->set_current_directory = set_current_directory;
-}
-
-// The entry keeps neither a selection nor a UI manager.
-static GList* get_selected_files(KorvelComponent*)
-{
-    return nullptr;
-}
-
-static void set_selected_files(KorvelComponent*, GList*) {}
-
-static GtkUIManager* get_ui_manager(KorvelComponent*)
-{
-    return nullptr;
-}
-
-static void set_ui_manager(KorvelComponent*, GtkUIManager*) {}
-
-static void component_init(KorvelComponentInterface* iface)
-{
-    iface->get_selected_files = get_selected_files;
-    iface->set_selected_files = set_selected_files;
-    iface->get_ui_manager = get_ui_manager;
-    iface->set_ui_manager = set_ui_manager;
-}
 
 static gboolean accept_focus(KorvelLocationBar* bar, const char* initial_text)
 {
@@ -156,15 +117,28 @@ static void popup_folder_menu(KorvelLocationEntry* entry)
 
 // ---- The drop-down menu
 
+// The folder at which the volume is mounted; a failure to look it up is shown.
+static Ref<KorvelFile> mount_point_of(KorvelLocationEntry* entry, KorvelVfsVolume* volume)
+{
+    Error error;
+    KorvelVfsPath* mount_point = korvel_vfs_volume_get_mount_point(volume);
+    Ref<KorvelFile> file = mount_point ? korvel_file_get_for_path(mount_point, error.out()) : nullptr;
+    if (!file)
+        korvel_dialogs_show_error(entry, error.get(), _("Failed to determine the mount point for %s"),
+                                  korvel_vfs_volume_get_name(volume));
+    return file;
+}
+
 static void shortcut_activated(KorvelLocationEntry* entry, GtkMenuItem* item)
 {
     auto* volume = static_cast<KorvelVfsVolume*>(g_object_get_data(G_OBJECT(item), volume_key));
     Ref<KorvelFile> file = retain(static_cast<KorvelFile*>(g_object_get_data(G_OBJECT(item), file_key)));
     if (volume) {
-        GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(entry));
-        if (!korvel_vfs_volume_is_mounted(volume) && !korvel_vfs_volume_mount(volume, window, nullptr))
+        // The dialogs run loops of their own, in which the entry may go.
+        const Ref<KorvelLocationEntry> alive = retain(entry);
+        if (!korvel_place_mount(GTK_WIDGET(entry), volume))
             return;
-        file = korvel_file_get_for_path(korvel_vfs_volume_get_mount_point(volume), nullptr);
+        file = mount_point_of(entry, volume);
     }
     if (file && korvel_file_is_directory(file.get()))
         korvel_navigator_change_directory(KORVEL_NAVIGATOR(entry), file.get());
@@ -291,30 +265,15 @@ static void dispose(GObject* object)
     G_OBJECT_CLASS(parent_class<KorvelLocationEntry>)->dispose(object);
 }
 
-static GList* selected_files(KorvelLocationEntry*)
-{
-    return nullptr;
-}
-
-static void ignore_selection(KorvelLocationEntry*, GList*) {}
-
-static GtkUIManager* no_ui_manager(KorvelLocationEntry*)
-{
-    return nullptr;
-}
-
-static void ignore_ui_manager(KorvelLocationEntry*, GtkUIManager*) {}
-
 static void korvel_location_entry_class_init(KorvelLocationEntryClass* klass)
 {
     G_OBJECT_CLASS(klass)->dispose = dispose;
     klass->reset = reset;
-    install_properties<KorvelLocationEntry>(
-        klass, {
-                   property<get_current_directory, set_current_directory>("current-directory"),
-                   property<selected_files, ignore_selection>("selected-files"),
-                   property<no_ui_manager, ignore_ui_manager>("ui-manager"),
-               });
+    install_properties<KorvelLocationEntry>(klass, {
+                                                       korvel_navigator_directory_property(),
+                                                       korvel_component_selection_property(),
+                                                       korvel_component_ui_manager_property(),
+                                                   });
     signals[RESET] = add_signal(klass, "reset", {},
                                 {.flags = G_SIGNAL_RUN_LAST | G_SIGNAL_ACTION,
                                  .class_offset = G_STRUCT_OFFSET(KorvelLocationEntryClass, reset),

@@ -669,13 +669,8 @@ static void drag_data_get(GtkWidget* widget, GdkDragContext* context, GtkSelecti
         GTK_WIDGET_CLASS(parent_class<KorvelPathEntry>)->drag_data_get(widget, context, data, info, time);
         return;
     }
-    if (!entry->state.current_file)
-        return;
-    // Other programs read this target as URIs, each line ended by CR LF.
-    const std::string text =
-        korvel_uri_list_to_string({retain(korvel_file_get_path(entry->state.current_file.get()))});
-    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
-                           reinterpret_cast<const guchar*>(text.c_str()), int(text.size()));
+    if (entry->state.current_file)
+        korvel_uri_list_set_selection(data, {retain(korvel_file_get_path(entry->state.current_file.get()))});
 }
 
 // A new theme or icon size draws another icon.

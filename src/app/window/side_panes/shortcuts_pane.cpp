@@ -2,10 +2,9 @@
 
 #include "app/core/model/shortcuts_model.h"
 #include "app/core/toolkit.h"
+#include "app/window/component_parts.h"
 #include "app/window/side_panes/shortcuts_view.h"
 #include "app/window/side_panes/side_pane.h"
-#include "base/embedded.h"
-#include "base/error.h"
 #include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -20,9 +19,7 @@ struct KorvelShortcutsPane {
         Ref<KorvelFile> current_directory;
         // A copied list of KorvelFile objects.
         GList* selected_files = nullptr;
-        Ref<GtkActionGroup> action_group;
-        Ref<GtkUIManager> ui_manager;
-        guint ui_merge_id = 0;
+        MergedActions actions{"KorvelShortcutsPane", "menus/shortcuts-pane-ui.xml"};
         KorvelShortcutsView* view = nullptr;
     } state;
 };
@@ -79,7 +76,7 @@ static std::vector<KorvelFile*> selected_folders(KorvelShortcutsPane* pane)
 
 static void update_sendto(KorvelShortcutsPane* pane)
 {
-    GtkAction* action = gtk_action_group_get_action(pane->state.action_group.get(), "sendto-shortcuts");
+    GtkAction* action = gtk_action_group_get_action(pane->state.actions.group(), "sendto-shortcuts");
     const std::vector<KorvelFile*> folders = selected_folders(pane);
     if (folders.empty()) {
         gtk_action_set_visible(action, FALSE);
@@ -128,25 +125,13 @@ static void sendto_shortcuts(KorvelShortcutsPane* pane)
 
 static GtkUIManager* get_ui_manager(KorvelComponent* component)
 {
-    return KORVEL_SHORTCUTS_PANE(component)->state.ui_manager.get();
+    return KORVEL_SHORTCUTS_PANE(component)->state.actions.manager();
 }
 
 static void set_ui_manager(KorvelComponent* component, GtkUIManager* ui_manager)
 {
-    KorvelShortcutsPane* pane = KORVEL_SHORTCUTS_PANE(component);
-    KorvelShortcutsPane::State& state = pane->state;
-    if (state.ui_manager) {
-        gtk_ui_manager_remove_ui(state.ui_manager.get(), state.ui_merge_id);
-        gtk_ui_manager_remove_action_group(state.ui_manager.get(), state.action_group.get());
-        state.ui_merge_id = 0;
-    }
-    state.ui_manager = retain(ui_manager);
-    if (ui_manager) {
-        gtk_ui_manager_insert_action_group(ui_manager, state.action_group.get(), -1);
-        state.ui_merge_id = korvel_gtk_ui_manager_merge_embedded(ui_manager, "menus/shortcuts-pane-ui.xml",
-                                                                 "KorvelShortcutsPane");
-    }
-    g_object_notify(G_OBJECT(pane), "ui-manager");
+    KORVEL_SHORTCUTS_PANE(component)->state.actions.merge_into(ui_manager);
+    g_object_notify(G_OBJECT(component), "ui-manager");
 }
 
 static void component_init(KorvelComponentInterface* iface)
@@ -181,78 +166,31 @@ static void shortcut_activated(KorvelShortcutsPane* pane, KorvelFile* file)
 
 static void dispose(GObject* object)
 {
-    KorvelShortcutsPane* pane = KORVEL_SHORTCUTS_PANE(object);
-    set_current_directory(KORVEL_NAVIGATOR(pane), nullptr);
-    set_selected_files(KORVEL_COMPONENT(pane), nullptr);
-    if (pane->state.ui_manager)
-        set_ui_manager(KORVEL_COMPONENT(pane), nullptr);
+    korvel_component_clear(KORVEL_COMPONENT(object));
     G_OBJECT_CLASS(parent_class<KorvelShortcutsPane>)->dispose(object);
 }
-
-static KorvelFile* current_directory(KorvelShortcutsPane* pane)
-{
-    return get_current_directory(KORVEL_NAVIGATOR(pane));
-}
-
-static void change_current_directory(KorvelShortcutsPane* pane, KorvelFile* directory)
-{
-    set_current_directory(KORVEL_NAVIGATOR(pane), directory);
-}
-
-static GList* selected_files(KorvelShortcutsPane* pane)
-{
-    return get_selected_files(KORVEL_COMPONENT(pane));
-}
-
-static void change_selected_files(KorvelShortcutsPane* pane, GList* files)
-{
-    set_selected_files(KORVEL_COMPONENT(pane), files);
-}
-
-static GtkUIManager* ui_manager(KorvelShortcutsPane* pane)
-{
-    return get_ui_manager(KORVEL_COMPONENT(pane));
-}
-
-static void change_ui_manager(KorvelShortcutsPane* pane, GtkUIManager* manager)
-{
-    set_ui_manager(KORVEL_COMPONENT(pane), manager);
-}
-
-static gboolean show_hidden(KorvelShortcutsPane*)
-{
-    return FALSE;
-}
-
-static void ignore_show_hidden(KorvelShortcutsPane*, gboolean) {}
 
 static void korvel_shortcuts_pane_class_init(KorvelShortcutsPaneClass* klass)
 {
     G_OBJECT_CLASS(klass)->dispose = dispose;
-    install_properties<KorvelShortcutsPane>(
-        klass, {
-                   property<current_directory, change_current_directory>("current-directory"),
-                   property<selected_files, change_selected_files>("selected-files"),
-                   property<ui_manager, change_ui_manager>("ui-manager"),
-                   property<show_hidden, ignore_show_hidden>("show-hidden"),
-               });
+    install_properties<KorvelShortcutsPane>(klass,
+                                            {
+                                                korvel_navigator_directory_property(),
+                                                korvel_component_selection_property(),
+                                                korvel_component_ui_manager_property(),
+                                                property<get_show_hidden, set_show_hidden>("show-hidden"),
+                                            });
 }
 
 static void korvel_shortcuts_pane_init(KorvelShortcutsPane* pane)
 {
     KorvelShortcutsPane::State& state = pane->state;
-    state.action_group = adopt(gtk_action_group_new("KorvelShortcutsPane"));
-    gtk_action_group_set_translation_domain(state.action_group.get(), GETTEXT_PACKAGE);
     const GtkActionEntry entry{"sendto-shortcuts", "korvel-shortcuts", "", nullptr, nullptr, nullptr};
-    gtk_action_group_add_actions(state.action_group.get(), &entry, 1, nullptr);
-    connect_object(gtk_action_group_get_action(state.action_group.get(), "sendto-shortcuts"), "activate",
+    gtk_action_group_add_actions(state.actions.group(), &entry, 1, nullptr);
+    connect_object(gtk_action_group_get_action(state.actions.group(), "sendto-shortcuts"), "activate",
                    sendto_shortcuts, pane);
 
-    GtkScrolledWindow* window = GTK_SCROLLED_WINDOW(pane);
-    gtk_scrolled_window_set_hadjustment(window, nullptr);
-    gtk_scrolled_window_set_vadjustment(window, nullptr);
-    gtk_scrolled_window_set_shadow_type(window, GTK_SHADOW_IN);
-    gtk_scrolled_window_set_policy(window, GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    korvel_side_pane_set_up_scrolling(GTK_SCROLLED_WINDOW(pane), GTK_POLICY_NEVER);
 
     GtkWidget* view = korvel_shortcuts_view_new();
     state.view = KORVEL_SHORTCUTS_VIEW(view);

@@ -155,35 +155,30 @@ static Ref<KorvelFile> place_of(KorvelShortcutsView* view, const Row& row)
     if (!row.volume)
         return row.file;
     KorvelVfsVolume* volume = row.volume.get();
-    if (!korvel_vfs_volume_is_mounted(volume)) {
-        Error error;
-        if (!korvel_vfs_volume_mount(volume, toplevel_of(view), error.out())) {
-            korvel_dialogs_show_error(view, error.get(), _("Failed to mount \"%s\""),
-                                      korvel_vfs_volume_get_name(volume));
-            return nullptr;
-        }
-    }
+    if (!korvel_place_mount(GTK_WIDGET(view), volume))
+        return nullptr;
     KorvelVfsPath* mount_point = korvel_vfs_volume_get_mount_point(volume);
     return mount_point ? korvel_file_get_for_path(mount_point, nullptr) : nullptr;
 }
 
-static void open_selected(KorvelShortcutsView* view)
+// The selected row's place, as above; null when no row is selected. The caller holds the view.
+static Ref<KorvelFile> selected_place(KorvelShortcutsView* view)
 {
     GtkTreeIter iter;
-    if (!selected_row(view, &iter))
-        return;
+    return selected_row(view, &iter) ? place_of(view, row_at(model_of(view), &iter)) : nullptr;
+}
+
+static void open_selected(KorvelShortcutsView* view)
+{
     const Ref<KorvelShortcutsView> alive = retain(view);
-    if (const Ref<KorvelFile> file = place_of(view, row_at(model_of(view), &iter)))
+    if (const Ref<KorvelFile> file = selected_place(view))
         g_signal_emit(view, signals[SHORTCUT_ACTIVATED], 0, file.get());
 }
 
 static void open_selected_in_new_window(KorvelShortcutsView* view)
 {
-    GtkTreeIter iter;
-    if (!selected_row(view, &iter))
-        return;
     const Ref<KorvelShortcutsView> alive = retain(view);
-    if (const Ref<KorvelFile> file = place_of(view, row_at(model_of(view), &iter)))
+    if (const Ref<KorvelFile> file = selected_place(view))
         korvel_application_open_window_or_process(korvel_application_get().get(), file.get(),
                                                   gtk_widget_get_screen(GTK_WIDGET(view)));
 }
@@ -198,14 +193,7 @@ static void empty_trash(KorvelShortcutsView* view)
 static void eject_or_unmount(KorvelShortcutsView* view, GtkMenuItem* item, bool eject)
 {
     auto* volume = static_cast<KorvelVfsVolume*>(g_object_get_data(G_OBJECT(item), "korvel-vfs-volume"));
-    const Ref<KorvelVfsVolume> held = retain(volume);
-    Error error;
-    const bool done = eject ? korvel_vfs_volume_eject(volume, toplevel_of(view), error.out())
-                            : korvel_vfs_volume_unmount(volume, toplevel_of(view), error.out());
-    if (!done)
-        korvel_dialogs_show_error(view, error.get(),
-                                  eject ? _("Failed to eject \"%s\"") : _("Failed to unmount \"%s\""),
-                                  korvel_vfs_volume_get_name(volume));
+    korvel_place_unmount(GTK_WIDGET(view), volume, eject);
 }
 
 static void mount_activated(KorvelShortcutsView* view, GtkMenuItem* item)
@@ -614,12 +602,11 @@ static void drag_data_received(GtkWidget* widget, GdkDragContext* context, int x
 {
     KorvelShortcutsView* view = KORVEL_SHORTCUTS_VIEW(widget);
     KorvelShortcutsView::State& state = view->state;
-    if (!state.drop_data_ready && info == TARGET_URI_LIST && gtk_selection_data_get_format(data) == 8 &&
-        gtk_selection_data_get_length(data) > 0) {
-        const std::string text(reinterpret_cast<const char*>(gtk_selection_data_get_data(data)),
-                               gtk_selection_data_get_length(data));
-        state.drop_paths = korvel_vfs_path_list_from_string(text.c_str(), nullptr);
-        state.drop_data_ready = true;
+    if (!state.drop_data_ready && info == TARGET_URI_LIST) {
+        if (std::optional<KorvelVfsPathList> paths = korvel_place_dropped_paths(data)) {
+            state.drop_paths = std::move(*paths);
+            state.drop_data_ready = true;
+        }
     }
     if (!state.drop_occurred) {
         gdk_drag_status(context, GdkDragAction(0), time);

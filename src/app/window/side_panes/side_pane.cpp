@@ -37,3 +37,11 @@ void korvel_side_pane_set_show_hidden(KorvelSidePane* side_pane, bool show_hidde
 {
     implementation(side_pane)->set_show_hidden(side_pane, show_hidden);
 }
+
+void korvel_side_pane_set_up_scrolling(GtkScrolledWindow* window, GtkPolicyType horizontal)
+{
+    gtk_scrolled_window_set_hadjustment(window, nullptr);
+    gtk_scrolled_window_set_vadjustment(window, nullptr);
+    gtk_scrolled_window_set_shadow_type(window, GTK_SHADOW_IN);
+    gtk_scrolled_window_set_policy(window, horizontal, GTK_POLICY_AUTOMATIC);
+}

@@ -19,3 +19,7 @@ struct KorvelSidePaneInterface {
 
 bool korvel_side_pane_get_show_hidden(KorvelSidePane* side_pane);
 void korvel_side_pane_set_show_hidden(KorvelSidePane* side_pane, bool show_hidden);
+
+// Frames a pane that is a scrolled window as both panes are: no adjustments of its own, a sunken shadow and a
+// vertical scroll bar where needed; `horizontal` says when a horizontal one shows.
+void korvel_side_pane_set_up_scrolling(GtkScrolledWindow* window, GtkPolicyType horizontal);

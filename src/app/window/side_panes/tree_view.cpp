@@ -4,7 +4,6 @@
 #include "app/core/model/preferences.h"
 #include "app/core/operations/application.h"
 #include "app/core/operations/clipboard.h"
-#include "app/core/prompts/error_dialog.h"
 #include "app/core/prompts/rename_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/create_dialog.h"
@@ -12,7 +11,6 @@
 #include "app/views/tree_model.h"
 #include "app/window/place_actions.h"
 #include "app/window/side_panes/shortcuts_icon_renderer.h"
-#include "base/error.h"
 #include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -440,12 +438,8 @@ static Ref<KorvelFile> folder_of(KorvelTreeView* view, const Row& row)
     KorvelVfsVolume* volume = row.volume.get();
     if (!volume || korvel_vfs_volume_is_mounted(volume))
         return row.file;
-    Error error;
-    if (!korvel_vfs_volume_mount(volume, toplevel_of(view), error.out())) {
-        korvel_dialogs_show_error(view, error.get(), _("Failed to mount \"%s\""),
-                                  korvel_vfs_volume_get_name(volume));
+    if (!korvel_place_mount(GTK_WIDGET(view), volume))
         return nullptr;
-    }
     if (row.file)
         return row.file;
     KorvelVfsPath* mount_point = korvel_vfs_volume_get_mount_point(volume);
@@ -474,17 +468,6 @@ static void open_row_in_new_window(KorvelTreeView* view, const Row& row)
 static void mount(KorvelTreeView* view, const Row& row)
 {
     folder_of(view, row);
-}
-
-static void unmount_or_eject(KorvelTreeView* view, KorvelVfsVolume* volume, bool eject)
-{
-    Error error;
-    const bool done = eject ? korvel_vfs_volume_eject(volume, toplevel_of(view), error.out())
-                            : korvel_vfs_volume_unmount(volume, toplevel_of(view), error.out());
-    if (!done)
-        korvel_dialogs_show_error(view, error.get(),
-                                  eject ? _("Failed to eject \"%s\"") : _("Failed to unmount \"%s\""),
-                                  korvel_vfs_volume_get_name(volume));
 }
 
 static void empty_trash(KorvelTreeView* view)
@@ -566,7 +549,7 @@ static void perform(KorvelTreeView* view, KorvelTreeAction action, const Row& ro
         break;
     case KorvelTreeAction::unmount:
     case KorvelTreeAction::eject:
-        unmount_or_eject(view, row.volume.get(), action == KorvelTreeAction::eject);
+        korvel_place_unmount(GTK_WIDGET(view), row.volume.get(), action == KorvelTreeAction::eject);
         break;
     case KorvelTreeAction::empty_trash:
         empty_trash(view);
@@ -985,11 +968,8 @@ static void drag_data_received(GtkWidget* widget, GdkDragContext* context, int, 
     KorvelTreeView* view = KORVEL_TREE_VIEW(widget);
     KorvelTreeView::State& state = view->state;
     if (!state.drop_data_ready) {
-        if (gtk_selection_data_get_format(data) == 8 && gtk_selection_data_get_length(data) > 0) {
-            const std::string text(reinterpret_cast<const char*>(gtk_selection_data_get_data(data)),
-                                   size_t(gtk_selection_data_get_length(data)));
-            state.drop_paths = korvel_vfs_path_list_from_string(text.c_str(), nullptr);
-        }
+        if (std::optional<KorvelVfsPathList> paths = korvel_place_dropped_paths(data))
+            state.drop_paths = std::move(*paths);
         state.drop_data_ready = true;
     }
     if (!state.drop_occurred) {

@@ -2,11 +2,10 @@
 
 #include "app/core/model/navigator.h"
 #include "app/core/model/preferences.h"
-#include "app/core/model/value_transforms.h"
-#include "app/core/model_fixture.h"
 #include "app/core/operations/application.h"
 #include "app/core/toolkit.h"
 #include "app/views/tree_model.h"
+#include "app/window/places_fixture.h"
 #include "app/window/side_panes/side_pane.h"
 #include "app/window/side_panes/tree_view.h"
 #include "base/list.h"
@@ -34,82 +33,10 @@ const KorvelxModuleEntryPoints modules[] = {
     {korvel_uca_extension_initialize, korvel_uca_extension_shutdown, korvel_uca_extension_list_types},
 };
 
-// A volume whose answers the test sets; mounting fails when the test says so.
-struct TreeTestVolume {
-    KorvelVfsVolume parent;
-
-    struct State {
-        guint status = KORVEL_VFS_VOLUME_STATUS_PRESENT;
-        std::string name;
-        Ref<KorvelVfsPath> mount_point;
-        bool mount_fails = false;
-        int mounts = 0;
-    } state;
-};
-
-struct TreeTestVolumeClass {
-    KorvelVfsVolumeClass parent;
-};
-
-#define TREE_TEST_TYPE_VOLUME (tree_test_volume_get_type())
-DECLARE_TYPE(TreeTestVolume, tree_test_volume, TREE_TEST, VOLUME)
-DEFINE_TYPE(TreeTestVolume, tree_test_volume, KORVEL_VFS_TYPE_VOLUME)
-
-void tree_test_volume_class_init(TreeTestVolumeClass* klass)
-{
-    auto* volume_class = reinterpret_cast<KorvelVfsVolumeClass*>(klass);
-    volume_class->get_kind = [](KorvelVfsVolume*) { return KORVEL_VFS_VOLUME_KIND_USBSTICK; };
-    volume_class->get_name = [](KorvelVfsVolume* volume) {
-        return TREE_TEST_VOLUME(volume)->state.name.c_str();
-    };
-    volume_class->get_status = [](KorvelVfsVolume* volume) {
-        return KorvelVfsVolumeStatus(TREE_TEST_VOLUME(volume)->state.status);
-    };
-    volume_class->get_mount_point = [](KorvelVfsVolume* volume) {
-        return TREE_TEST_VOLUME(volume)->state.mount_point.get();
-    };
-    volume_class->mount = [](KorvelVfsVolume* volume, GtkWidget*, GError** error) -> gboolean {
-        TreeTestVolume* test = TREE_TEST_VOLUME(volume);
-        ++test->state.mounts;
-        if (test->state.mount_fails) {
-            g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, "no medium");
-            return FALSE;
-        }
-        test->state.status |= KORVEL_VFS_VOLUME_STATUS_MOUNTED;
-        _korvel_vfs_volume_changed(volume);
-        return TRUE;
-    };
-    volume_class->unmount = [](KorvelVfsVolume*, GtkWidget*, GError** error) -> gboolean {
-        g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_PERM, "in use");
-        return FALSE;
-    };
-}
-
-void tree_test_volume_init(TreeTestVolume*) {}
-
-// Where the application opens new windows in these tests: plain windows that remember their folder.
-std::vector<std::string> opened_windows;
-
-GtkWidget* new_browser_window(GdkScreen*, const char*)
-{
-    return gtk_window_new(GTK_WINDOW_TOPLEVEL);
-}
-
-void show_folder(GtkWidget*, KorvelFile* folder)
-{
-    opened_windows.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
-}
-
 // Panes in windows, each beside a button from which files are dragged.
-class TreePane : public ModelTest {
+class TreePane : public PlacesTest {
 protected:
-    TreePane()
-    {
-        korvel_g_value_register_transforms();
-        korvelx_provider_factory_set_builtin_modules(modules);
-        korvel_application_set_openers({new_browser_window, show_folder, nullptr, nullptr});
-        start_toolkit();
-    }
+    TreePane() { korvelx_provider_factory_set_builtin_modules(modules); }
     ~TreePane() override
     {
         for (GtkWidget* window : windows)
@@ -123,19 +50,7 @@ protected:
         windows.push_back(window);
         gtk_window_set_default_size(GTK_WINDOW(window), 260, height);
         pane = korvel_tree_pane_new();
-        GtkWidget* box = gtk_vbox_new(FALSE, 0);
-        source = gtk_button_new_with_label("Source");
-        const GtkTargetEntry uri_list{const_cast<char*>("text/uri-list"), 0, 0};
-        gtk_drag_source_set(source, GDK_BUTTON1_MASK, &uri_list, 1,
-                            GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
-        data_get = connect_signal(
-            source, "drag-data-get", [this](GdkDragContext*, GtkSelectionData* data, guint, guint) {
-                gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
-                                       reinterpret_cast<const guchar*>(dragged.data()), int(dragged.size()));
-            });
-        gtk_box_pack_start(GTK_BOX(box), source, FALSE, FALSE, 0);
-        gtk_box_pack_start(GTK_BOX(box), pane, TRUE, TRUE, 0);
-        gtk_container_add(GTK_CONTAINER(window), box);
+        gtk_container_add(GTK_CONTAINER(window), beside_source(pane));
         view = GTK_TREE_VIEW(find_widgets(pane, KORVEL_TYPE_TREE_VIEW).at(0));
         requests = connect_signal(pane, "change-directory", [this](KorvelFile* folder) {
             requested.push_back(korvel_vfs_path_dup_string(korvel_file_get_path(folder)));
@@ -265,23 +180,6 @@ protected:
         return dispatched < 1000;
     }
 
-    // Runs `act` on the first mapped toplevel that `is_wanted` accepts, once it is up.
-    Source when_shown(std::function<bool(GtkWidget*)> is_wanted, std::function<void(GtkWidget*)> act)
-    {
-        return Source::timeout(20, [is_wanted, act] {
-            for (GtkWidget* toplevel : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-                if (gtk_widget_get_mapped(toplevel) && is_wanted(toplevel)) {
-                    act(toplevel);
-                    return false;
-                }
-            }
-            return true;
-        });
-    }
-
-    static bool is_menu(GtkWidget* toplevel) { return GTK_IS_MENU(gtk_bin_get_child(GTK_BIN(toplevel))); }
-    static bool is_dialog(GtkWidget* toplevel) { return GTK_IS_DIALOG(toplevel); }
-
     // The labels of the row's context menu, "-" before an insensitive one's; then presses the keys in it.
     // The menu comes from a right click, or from the keyboard for the selected row.
     std::vector<std::string> read_menu(const TreePath& path, const std::string& keys = "Escape",
@@ -289,15 +187,7 @@ protected:
     {
         std::vector<std::string> labels;
         const Source reader = when_shown(is_menu, [&labels, keys](GtkWidget* toplevel) {
-            GtkWidget* menu = gtk_bin_get_child(GTK_BIN(toplevel));
-            for (GtkWidget* item :
-                 take_list_items<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(menu)))) {
-                if (GTK_IS_SEPARATOR_MENU_ITEM(item))
-                    labels.push_back("---");
-                else
-                    labels.push_back((gtk_widget_is_sensitive(item) ? "" : "-") +
-                                     std::string(gtk_menu_item_get_label(GTK_MENU_ITEM(item))));
-            }
+            labels = menu_labels(gtk_bin_get_child(GTK_BIN(toplevel)));
             press_keys(keys);
         });
         if (from_keyboard)
@@ -308,10 +198,8 @@ protected:
         return labels;
     }
 
+    std::vector<std::string>& opened_windows = record_opened_folders();
     std::vector<GtkWidget*> windows;
-    GtkWidget* source = nullptr;
-    std::string dragged;
-    Connection data_get;
     GtkWidget* pane = nullptr;
     GtkTreeView* view = nullptr;
     std::vector<std::string> requested;
@@ -714,7 +602,7 @@ TEST_F(TreePane, HoveringNearTheBottomEdgeScrollsTheTree)
 
 TEST_F(TreePane, AVolumeIsMountedBeforeItsRowOpensAndAFailedMountKeepsItShut)
 {
-    const Ref<TreeTestVolume> volume = adopt(TREE_TEST_VOLUME(g_object_new(TREE_TEST_TYPE_VOLUME, nullptr)));
+    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
     volume->state.name = "Stick";
     make_folder("media/stick/photos");
     volume->state.mount_point = path_of(home_path("media/stick"));

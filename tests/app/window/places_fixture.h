@@ -1,0 +1,63 @@
+// What the tests of the side panes and the location selectors share: a volume whose answers the test sets,
+// a button from which files are dragged, windows opened in place of browser windows, and the popup menus and
+// dialogs that the widgets run in loops of their own.
+#pragma once
+
+#include "app/core/model_fixture.h"
+#include "base/object.h"
+#include "base/signal.h"
+#include "base/source.h"
+#include "vfs/files/volume.h"
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A removable volume. Mounting counts the calls and fails while `mount_fails` is set; unmounting always
+// fails, as for a volume in use.
+struct TestVolume {
+    KorvelVfsVolume parent;
+
+    struct State {
+        guint status = KORVEL_VFS_VOLUME_STATUS_PRESENT;
+        std::string name;
+        Ref<KorvelVfsPath> mount_point;
+        bool mount_fails = false;
+        int mounts = 0;
+    } state;
+};
+
+struct TestVolumeClass {
+    KorvelVfsVolumeClass parent;
+};
+
+#define TEST_TYPE_VOLUME (test_volume_get_type())
+DECLARE_TYPE(TestVolume, test_volume, TEST, VOLUME)
+
+// The model on a display, with a button from which files are dragged.
+class PlacesTest : public ModelTest {
+protected:
+    PlacesTest();
+
+    // A box that holds a new drag source above the widget, which fills the rest.
+    GtkWidget* beside_source(GtkWidget* widget);
+
+    // The newest drag source: it offers the text of `dragged` as "text/uri-list" with copy, move and link.
+    GtkWidget* source = nullptr;
+    std::string dragged;
+    Connection data_get;
+};
+
+// Has the application open plain windows in place of browser windows, and gives the paths of the folders
+// that they were opened for, none yet.
+std::vector<std::string>& record_opened_folders();
+
+// Runs `act` on the first mapped toplevel that `is_wanted` takes, once there is one, from the main loop.
+Source when_shown(std::function<bool(GtkWidget*)> is_wanted, std::function<void(GtkWidget*)> act);
+bool is_menu(GtkWidget* toplevel);
+bool is_dialog(GtkWidget* toplevel);
+
+// The labels of a menu's items, "---" for a separator and "-" before an insensitive item's label.
+std::vector<std::string> menu_labels(GtkWidget* menu);
