@@ -176,10 +176,11 @@ TEST_F(LocationEntry, AVolumeChosenInTheDropDownIsMountedFirstAndAFailedMountGoe
 {
     show_folder(make_folder("Start"));
     const std::string stick = make_folder("media/stick");
-    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
+    const Ref<TestVolume> volume =
+        test_volume_new(KORVEL_VFS_VOLUME_KIND_USBSTICK, KORVEL_VFS_VOLUME_STATUS_PRESENT);
     volume->state.name = "Stick";
     volume->state.mount_point = path_of(stick);
-    volume->state.mount_fails = true;
+    volume->state.failure = "no medium";
     const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
     auto* plain = reinterpret_cast<KorvelVfsVolume*>(volume.get());
     korvel_vfs_volume_manager_add(manager.get(), plain);
@@ -212,7 +213,7 @@ TEST_F(LocationEntry, AVolumeChosenInTheDropDownIsMountedFirstAndAFailedMountGoe
     EXPECT_EQ(volume->state.mounts, 1);
     EXPECT_THAT(went, IsEmpty());
 
-    volume->state.mount_fails = false;
+    volume->state.failure.clear();
     choose_stick();
     ASSERT_TRUE(wait_until([&] { return !went.empty(); }));
     EXPECT_THAT(went, ElementsAre(stick));

@@ -5,38 +5,6 @@
 #include "base/list.h"
 #include "support/display.h"
 
-DEFINE_TYPE(TestVolume, test_volume, KORVEL_VFS_TYPE_VOLUME)
-
-static void test_volume_class_init(TestVolumeClass* klass)
-{
-    auto* volume_class = reinterpret_cast<KorvelVfsVolumeClass*>(klass);
-    volume_class->get_kind = [](KorvelVfsVolume*) { return KORVEL_VFS_VOLUME_KIND_USBSTICK; };
-    volume_class->get_name = [](KorvelVfsVolume* volume) { return TEST_VOLUME(volume)->state.name.c_str(); };
-    volume_class->get_status = [](KorvelVfsVolume* volume) {
-        return KorvelVfsVolumeStatus(TEST_VOLUME(volume)->state.status);
-    };
-    volume_class->get_mount_point = [](KorvelVfsVolume* volume) {
-        return TEST_VOLUME(volume)->state.mount_point.get();
-    };
-    volume_class->mount = [](KorvelVfsVolume* volume, GtkWidget*, GError** error) -> gboolean {
-        TestVolume* test = TEST_VOLUME(volume);
-        ++test->state.mounts;
-        if (test->state.mount_fails) {
-            g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, "no medium");
-            return FALSE;
-        }
-        test->state.status |= KORVEL_VFS_VOLUME_STATUS_MOUNTED;
-        _korvel_vfs_volume_changed(volume);
-        return TRUE;
-    };
-    volume_class->unmount = [](KorvelVfsVolume*, GtkWidget*, GError** error) -> gboolean {
-        g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_PERM, "in use");
-        return FALSE;
-    };
-}
-
-static void test_volume_init(TestVolume*) {}
-
 PlacesTest::PlacesTest()
 {
     korvel_g_value_register_transforms();

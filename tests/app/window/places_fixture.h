@@ -1,40 +1,19 @@
-// What the tests of the side panes and the location selectors share: a volume whose answers the test sets,
-// a button from which files are dragged, windows opened in place of browser windows, and the popup menus and
-// dialogs that the widgets run in loops of their own.
+// What the tests of the side panes and the location selectors share: a button from which files are dragged,
+// windows opened in place of browser windows, and the popup menus and dialogs that the widgets run in loops
+// of their own.
 #pragma once
 
 #include "app/core/model_fixture.h"
 #include "base/object.h"
 #include "base/signal.h"
 #include "base/source.h"
-#include "vfs/files/volume.h"
+#include "support/test_volume.h"
 
 #include <gtk/gtk.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-// A removable volume. Mounting counts the calls and fails while `mount_fails` is set; unmounting always
-// fails, as for a volume in use.
-struct TestVolume {
-    KorvelVfsVolume parent;
-
-    struct State {
-        guint status = KORVEL_VFS_VOLUME_STATUS_PRESENT;
-        std::string name;
-        Ref<KorvelVfsPath> mount_point;
-        bool mount_fails = false;
-        int mounts = 0;
-    } state;
-};
-
-struct TestVolumeClass {
-    KorvelVfsVolumeClass parent;
-};
-
-#define TEST_TYPE_VOLUME (test_volume_get_type())
-DECLARE_TYPE(TestVolume, test_volume, TEST, VOLUME)
 
 // The model on a display, with a button from which files are dragged.
 class PlacesTest : public ModelTest {

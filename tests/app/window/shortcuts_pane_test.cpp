@@ -248,7 +248,8 @@ TEST_F(ShortcutsPane, FilesDroppedOnTheMiddleOfAFolderRowGoIntoItNotIntoTheBookm
 TEST_F(ShortcutsPane, ClicksOpenThePlaceAndMountAVolumeFirst)
 {
     const std::string stick = make_folder("media/stick");
-    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
+    const Ref<TestVolume> volume =
+        test_volume_new(KORVEL_VFS_VOLUME_KIND_USBSTICK, KORVEL_VFS_VOLUME_STATUS_PRESENT);
     volume->state.name = "Stick";
     volume->state.mount_point = path_of(stick);
     const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
@@ -361,10 +362,11 @@ TEST_F(ShortcutsPane, SendToAddsTheSelectedFoldersThatAreNotBookmarkedYet)
 
 TEST_F(ShortcutsPane, TheContextMenuOffersWhatTheRowCanDo)
 {
-    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
+    const Ref<TestVolume> volume =
+        test_volume_new(KORVEL_VFS_VOLUME_KIND_USBSTICK, KORVEL_VFS_VOLUME_STATUS_PRESENT);
     volume->state.name = "Stick";
     volume->state.mount_point = path_of(make_folder("media/stick"));
-    volume->state.mount_fails = true;
+    volume->state.failure = "no medium";
     const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
     korvel_vfs_volume_manager_add(manager.get(), reinterpret_cast<KorvelVfsVolume*>(volume.get()));
     show({"a"});

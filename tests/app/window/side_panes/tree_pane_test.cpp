@@ -602,11 +602,12 @@ TEST_F(TreePane, HoveringNearTheBottomEdgeScrollsTheTree)
 
 TEST_F(TreePane, AVolumeIsMountedBeforeItsRowOpensAndAFailedMountKeepsItShut)
 {
-    const Ref<TestVolume> volume = adopt(TEST_VOLUME(g_object_new(TEST_TYPE_VOLUME, nullptr)));
+    const Ref<TestVolume> volume =
+        test_volume_new(KORVEL_VFS_VOLUME_KIND_USBSTICK, KORVEL_VFS_VOLUME_STATUS_PRESENT);
     volume->state.name = "Stick";
     make_folder("media/stick/photos");
     volume->state.mount_point = path_of(home_path("media/stick"));
-    volume->state.mount_fails = true;
+    volume->state.failure = "no medium";
     const Ref<KorvelVfsVolumeManager> manager = korvel_vfs_volume_manager_get_default();
     auto* plain = reinterpret_cast<KorvelVfsVolume*>(volume.get());
     korvel_vfs_volume_manager_add(manager.get(), plain);
@@ -623,7 +624,7 @@ TEST_F(TreePane, AVolumeIsMountedBeforeItsRowOpensAndAFailedMountKeepsItShut)
     EXPECT_THAT(message, testing::Contains(testing::HasSubstr("Failed to mount \"Stick\"")));
     EXPECT_FALSE(gtk_tree_view_row_expanded(view, stick.get()));
 
-    volume->state.mount_fails = false;
+    volume->state.failure.clear();
     expand(stick);
     EXPECT_TRUE(korvel_vfs_volume_is_mounted(plain));
     EXPECT_TRUE(gtk_tree_view_row_expanded(view, stick.get()));
@@ -631,6 +632,7 @@ TEST_F(TreePane, AVolumeIsMountedBeforeItsRowOpensAndAFailedMountKeepsItShut)
     EXPECT_EQ(volume->state.mounts, 2);
 
     message.clear();
+    volume->state.failure = "in use";
     const Source close_again = when_shown(is_dialog, [&](GtkWidget* dialog) {
         message = label_texts(dialog);
         press_keys("Return");
