@@ -175,11 +175,16 @@ static bool is_natural(KorvelListModel* model)
     return model->state.order.column == KORVEL_COLUMN_NONE;
 }
 
-// The records that the order reads must be read with stat first: a listing leaves placeholders.
+// The records that the order reads must be read with stat first: a listing leaves placeholders. With
+// folders first, so must those of the few links and files of unknown type, since only stat tells whether
+// they are folders; otherwise the first look at such a row would move it without the model knowing.
 static void prepare_for_order(KorvelListModel* model, KorvelFile* file)
 {
-    if (list_model_column_needs_stat(model->state.order.column))
+    const ListModelOrder& order = model->state.order;
+    if (list_model_column_needs_stat(order.column))
         korvel_file_refresh(file);
+    else if (order.folders_first)
+        korvel_file_is_directory(file);
 }
 
 static gint compare_files(gconstpointer a, gconstpointer b, gpointer model)
