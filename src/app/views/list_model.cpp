@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -1107,7 +1109,8 @@ static std::string folder_text(KorvelListModel* model)
     return strprintf(P_("%d item", "%d items", count), count);
 }
 
-static std::optional<std::string> image_size_text(KorvelFile* file)
+// The width and height that the header of a regular local file gives.
+static std::optional<std::pair<int, int>> image_size(KorvelFile* file)
 {
     const KorvelVfsInfo* info = korvel_file_get_info(file);
     if (info->type != KORVEL_VFS_FILE_TYPE_REGULAR ||
@@ -1117,7 +1120,7 @@ static std::optional<std::string> image_size_text(KorvelFile* file)
     int height = 0;
     if (!gdk_pixbuf_get_file_info(korvel_vfs_path_dup_string(info->path.get()).c_str(), &width, &height))
         return std::nullopt;
-    return strprintf("%dx%d", width, height);
+    return std::pair(width, height);
 }
 
 static std::string one_file_text(KorvelFile* file)
@@ -1137,8 +1140,8 @@ static std::string one_file_text(KorvelFile* file)
         const std::string shown = take_string(g_filename_display_name(original->c_str()));
         return strprintf(_("%s, %s %s"), text.c_str(), _("Original Path:"), shown.c_str());
     }
-    if (const std::optional<std::string> image_size = image_size_text(file))
-        return strprintf(_("%s, %s %s"), text.c_str(), _("Image Size:"), image_size->c_str());
+    if (const std::optional<std::pair<int, int>> size = image_size(file))
+        return strprintf(_("%s, %s %dx%d"), text.c_str(), _("Image Size:"), size->first, size->second);
     return text;
 }
 
