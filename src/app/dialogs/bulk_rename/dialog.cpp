@@ -3,6 +3,9 @@
 #include "app/core/model/preferences.h"
 #include "app/core/operations/application.h"
 #include "app/core/operations/launcher.h"
+#include "app/core/prompts/about_dialog.h"
+#include "app/core/prompts/abstract_dialog.h"
+#include "app/core/prompts/help.h"
 #include "app/core/startup.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/model.h"
@@ -16,7 +19,6 @@
 #include "base/signal.h"
 #include "base/text.h"
 #include "extensions/provider_factory.h"
-#include "util/about.h"
 #include "util/rc.h"
 #include "vfs/files/path_list.h"
 #include "vfs/programs/protocol.h"
@@ -27,7 +29,7 @@
 #include <algorithm>
 
 struct KorvelRenamerDialog {
-    GtkDialog parent;
+    KorvelAbstractDialog parent;
 
     struct State {
         Ref<KorvelRenamerModel> model;
@@ -49,10 +51,10 @@ struct KorvelRenamerDialog {
 };
 
 struct KorvelRenamerDialogClass {
-    GtkDialogClass parent;
+    KorvelAbstractDialogClass parent;
 };
 
-DEFINE_TYPE(KorvelRenamerDialog, korvel_renamer_dialog, GTK_TYPE_DIALOG)
+DEFINE_TYPE(KorvelRenamerDialog, korvel_renamer_dialog, KORVEL_TYPE_ABSTRACT_DIALOG)
 
 static const char renamer_actions_group[] = "korvel-renamer-dialog-renamer-actions";
 static const char row_target[] = "GTK_TREE_MODEL_ROW";
@@ -223,19 +225,19 @@ static void remove_files(KorvelRenamerDialog* dialog)
 
 static void show_about(KorvelRenamerDialog* dialog)
 {
-    gtk_show_about_dialog(
-        GTK_WINDOW(dialog), "program-name", _("Bulk Rename"), "version", PACKAGE_VERSION, "comments",
-        _("Korvel Bulk Rename is a powerful and extensible\ntool to rename multiple files at once."),
-        "logo-icon-name", "Bravolen", "license", yolm_get_license_text(YOLM_LICENSE_TEXT_GPL),
-        "destroy-with-parent", TRUE, nullptr);
+    korvel_dialogs_show_about(dialog, _("Bulk Rename"), "%s",
+                              _("Korvel Bulk Rename is a powerful and extensible\ntool to rename multiple "
+                                "files at once."));
 }
 
 static void show_help(KorvelRenamerDialog* dialog)
 {
     KorvelxRenamer* renamer = korvel_renamer_model_get_renamer(model_of(dialog));
     const char* url = renamer ? korvelx_renamer_get_help_url(renamer) : nullptr;
-    if (!url)
+    if (!url) {
+        korvel_dialogs_show_help(dialog, "advanced-topics", "to-bulk-rename-files");
         return;
+    }
     const auto browser = korvel_vfs_get_default_protocol_handler("WebBrowser", nullptr);
     if (browser &&
         _korvel_vfs_exec_protocol_program(gtk_widget_get_screen(GTK_WIDGET(dialog)), browser->c_str(), url))
