@@ -1,5 +1,8 @@
 #include "app/dialogs/bulk_rename/dialog.h"
 
+#include "app/core/icons/icon_factory.h"
+#include "app/core/icons/icon_renderer.h"
+#include "app/core/model/enums.h"
 #include "app/core/model/preferences.h"
 #include "app/core/operations/application.h"
 #include "app/core/operations/launcher.h"
@@ -23,7 +26,6 @@
 #include "vfs/files/path_list.h"
 #include "vfs/programs/protocol.h"
 #include "widgets/binding.h"
-#include "widgets/cell_renderer_icon.h"
 #include "widgets/tree_view.h"
 
 #include <algorithm>
@@ -42,6 +44,8 @@ struct KorvelRenamerDialog {
         GtkWidget* toolbar = nullptr;
         GtkWidget* tree_view = nullptr;
         GtkWidget* progress = nullptr;
+        // Keeps the list's icons cached while the dialog is on a screen.
+        Ref<KorvelIconFactory> icon_factory;
         Ref<KorvelFile> current_directory;
         std::vector<Ref<KorvelFile>> selected;
         std::vector<KorvelFile*> selected_files;
@@ -661,22 +665,10 @@ static void build_list(KorvelRenamerDialog* dialog, GtkWidget* scrolled)
     gtk_tree_view_column_set_resizable(name, TRUE);
     gtk_tree_view_column_set_sizing(name, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(name, 250);
-    GtkCellRenderer* icon = vek_cell_renderer_icon_new();
-    g_object_set(icon, "size", 16, nullptr);
+    GtkCellRenderer* icon = korvel_icon_renderer_new();
+    g_object_set(icon, "size", KORVEL_ICON_SIZE_SMALLEST, nullptr);
     gtk_tree_view_column_pack_start(name, icon, FALSE);
-    gtk_tree_view_column_set_cell_data_func(
-        name, icon,
-        [](GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel* model, GtkTreeIter* iter,
-           gpointer view) {
-            KorvelFile* file = nullptr;
-            gtk_tree_model_get(model, iter, KORVEL_RENAMER_MODEL_COLUMN_FILE, &file, -1);
-            const Ref<KorvelFile> owned = adopt(file);
-            GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(view)));
-            g_object_set(renderer, "icon",
-                         korvel_file_get_icon_name(file, KORVEL_FILE_ICON_STATE_DEFAULT, theme).c_str(),
-                         nullptr);
-        },
-        widget, nullptr);
+    gtk_tree_view_column_add_attribute(name, icon, "file", KORVEL_RENAMER_MODEL_COLUMN_FILE);
     GtkCellRenderer* old_name = gtk_cell_renderer_text_new();
     g_object_set(old_name, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
     gtk_tree_view_column_pack_start(name, old_name, TRUE);
@@ -865,6 +857,19 @@ static gboolean korvel_renamer_dialog_delete_event(GtkWidget* widget, GdkEventAn
     return TRUE;
 }
 
+static void korvel_renamer_dialog_realize(GtkWidget* widget)
+{
+    GTK_WIDGET_CLASS(parent_class<KorvelRenamerDialog>)->realize(widget);
+    KORVEL_RENAMER_DIALOG(widget)->state.icon_factory =
+        korvel_icon_factory_get_for_icon_theme(gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget)));
+}
+
+static void korvel_renamer_dialog_unrealize(GtkWidget* widget)
+{
+    KORVEL_RENAMER_DIALOG(widget)->state.icon_factory.reset();
+    GTK_WIDGET_CLASS(parent_class<KorvelRenamerDialog>)->unrealize(widget);
+}
+
 static void korvel_renamer_dialog_dispose(GObject* object)
 {
     auto& state = KORVEL_RENAMER_DIALOG(object)->state;
@@ -881,6 +886,8 @@ static void korvel_renamer_dialog_class_init(KorvelRenamerDialogClass* klass)
 {
     G_OBJECT_CLASS(klass)->dispose = korvel_renamer_dialog_dispose;
     GTK_WIDGET_CLASS(klass)->delete_event = korvel_renamer_dialog_delete_event;
+    GTK_WIDGET_CLASS(klass)->realize = korvel_renamer_dialog_realize;
+    GTK_WIDGET_CLASS(klass)->unrealize = korvel_renamer_dialog_unrealize;
     const auto flags = G_PARAM_STATIC_STRINGS;
     Property selected{g_param_spec_boxed("selected-files", "selected-files", "selected-files",
                                          KORVELX_TYPE_FILE_INFO_LIST, GParamFlags(G_PARAM_READABLE | flags))};
