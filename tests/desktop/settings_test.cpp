@@ -49,6 +49,14 @@ protected:
         EXPECT_EQ(program->wait(), 0);
     }
 
+    // The settings file, less what the detailed list keeps of its columns' widths: they follow the window.
+    static std::string global_settings()
+    {
+        std::string text = read_file(settings_file);
+        const size_t widths = text.find("LastDetailsViewColumnWidths=");
+        return widths == std::string::npos ? text : text.erase(widths, text.find('\n', widths) - widths);
+    }
+
     // The name of the file that the view selects with the key, as its rename dialog tells it.
     static std::string selected_by(const std::string& keys)
     {
@@ -112,20 +120,19 @@ TEST_F(Settings, SavedFolderSettingsReturnAfterARestartAndLeaveTheGlobalOnesAlon
         window.place({100, 100, 900, 700});
         ASSERT_TRUE(wait_until(
             [] { return read_file(settings_file).find("LastWindowWidth=900\n") != std::string::npos; }));
+        std::string expected = global_settings();
         save_folder_settings(true);
-        // The view chosen afterwards is the one that new folders get.
+        // The view chosen afterwards is the one that new folders get, and nothing else has changed.
         press_keys("ctrl+alt+i");
         ASSERT_TRUE(wait_until(
             [] { return read_file(settings_file).find("LastView=KorvelIconView\n") != std::string::npos; }));
+        const std::string last_view = "LastView=KorvelDetailsView\n";
+        ASSERT_NE(expected.find(last_view), std::string::npos);
+        EXPECT_EQ(global_settings(),
+                  expected.replace(expected.find(last_view), last_view.size(), "LastView=KorvelIconView\n"));
         EXPECT_FALSE(shows_column_headers(window));
         close(std::move(program), window);
     }
-    // The detailed list keeps the widths of its columns, which follow the window's size.
-    const auto global_settings = [] {
-        std::string text = read_file(settings_file);
-        const size_t widths = text.find("LastDetailsViewColumnWidths=");
-        return widths == std::string::npos ? text : text.erase(widths, text.find('\n', widths) - widths);
-    };
     const std::string global = global_settings();
 
     // A folder below the one saved recursively has its view, and a change of view there stays its own.
