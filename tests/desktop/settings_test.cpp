@@ -9,7 +9,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gmock/gmock.h>
 
-using testing::HasSubstr;
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -19,7 +20,7 @@ class Settings : public testing::Test {
 protected:
     Settings() { start_display(); }
 
-    // Starts the program on a folder and waits for its window, which keeps the place it was given.
+    // Starts the program on a folder and waits until its window has the focus.
     static std::unique_ptr<Program> start(const std::string& folder)
     {
         auto program = std::make_unique<Program>(std::vector<std::string>{home_path(folder)});
