@@ -121,3 +121,33 @@ TEST_F(WorkingOnFiles, APointerDragBetweenTwoWindowsCopiesAndWithShiftMoves)
     left.close();
     EXPECT_EQ(program->wait(), 0);
 }
+
+TEST_F(WorkingOnFiles, F2OnSeveralFilesOpensTheBulkRenamerAndTheModificationDateIsEachFilesOwn)
+{
+    write_file("work/b.txt", "bravo");
+    write_file("work/c.txt", "charlie");
+    for (const auto& [name, date] :
+         {std::pair{"a.txt", "2019-03-04 12:00"}, std::pair{"b.txt", "2020-11-30 12:00"},
+          std::pair{"c.txt", "2021-07-15 12:00"}})
+        ASSERT_EQ(run_command({"touch", "-d", date, home_path(std::string("work/") + name)}).status, 0);
+    const ScreenWindow window = start("work", "work - File Manager");
+    press_keys("ctrl+a F2");
+    const ScreenWindow renamer = ScreenWindow::find("Rename Multiple Files");
+    renamer.focus();
+    // The renamers are listed by name; the first key after the list reaches their box.
+    press_keys("Tab Home");
+    for (const char* name : {"insert", "date", "numbering", "remove", "replace", "case"}) {
+        save_screenshot(std::string("bulk-rename-") + name);
+        press_keys("Down");
+    }
+    press_keys("Home Down alt+t Down Down");
+    save_screenshot("bulk-rename-modification-date");
+    press_keys("alt+r");
+    EXPECT_TRUE(wait_until([] { return list_folder("work").size() == 3 && exists("work/20210715c.txt"); }));
+    EXPECT_EQ(read_tree(home_path("work")),
+              (Tree{{"20190304a.txt", "alpha"}, {"20201130b.txt", "bravo"}, {"20210715c.txt", "charlie"}}));
+    // Opened from a window, it closes once it has renamed.
+    EXPECT_TRUE(wait_until([] { return !ScreenWindow::is_shown("Rename Multiple Files"); }));
+    window.close();
+    EXPECT_EQ(program->wait(), 0);
+}
