@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing::ElementsAre;
@@ -126,6 +128,20 @@ TEST_F(Monitor, KernelEventsNameTheEntryThatChanged)
     EXPECT_TRUE(listener.has({handle, KORVEL_VFS_MONITOR_EVENT_CREATED, folder + "/new"}));
     EXPECT_TRUE(listener.has({handle, KORVEL_VFS_MONITOR_EVENT_CHANGED, folder + "/kept"}));
     EXPECT_FALSE(listener.has({handle, KORVEL_VFS_MONITOR_EVENT_CHANGED, folder}));
+}
+
+TEST_F(Monitor, NewTimesAndRightsSetFromOutsideAreChanges)
+{
+    const std::string folder = make_folder("watched");
+    write_file("watched/dated", "x");
+    write_file("watched/opened", "x");
+    KorvelVfsMonitorHandle* handle = watch(folder);
+
+    const timespec times[] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder + "/dated").c_str(), times, 0), 0);
+    ASSERT_EQ(chmod((folder + "/opened").c_str(), 0755), 0);
+    EXPECT_TRUE(hears({handle, KORVEL_VFS_MONITOR_EVENT_CHANGED, folder + "/dated"}));
+    EXPECT_TRUE(hears({handle, KORVEL_VFS_MONITOR_EVENT_CHANGED, folder + "/opened"}));
 }
 
 TEST_F(Monitor, AFolderThatGoesTellsItsOwnHandlesAndTheOthersGoOn)

@@ -62,8 +62,10 @@ using PathHandles =
 
 constexpr guint fed_delay_ms = 10;
 constexpr guint kernel_delay_ms = 200;
-constexpr uint32_t watched_events =
-    IN_MOVE_SELF | IN_DELETE_SELF | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY;
+// A change of times, rights or owner counts as a modification: otherwise a date set or a mode changed by
+// another program would stay unseen until the folder is read again.
+constexpr uint32_t watched_events = IN_MOVE_SELF | IN_DELETE_SELF | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                    IN_MOVED_TO | IN_MODIFY | IN_ATTRIB;
 
 } // namespace
 
