@@ -528,9 +528,10 @@ static void on_remove_widget(VekIconView* view, GtkCellEditable* editable)
     for (const auto& cell : s.cells)
         cell->editing = false;
     GtkWidget* widget = GTK_WIDGET(editable);
+    // A cancelled editor that loses the focus asks to be removed once more.
+    s.remove_widget.disconnect();
     if (compat_gtk_widget_has_focus(widget))
         gtk_widget_grab_focus(widget_of(view));
-    s.remove_widget.disconnect();
     gtk_container_remove(GTK_CONTAINER(view), widget);
     if (item)
         queue_draw_item(view, item);

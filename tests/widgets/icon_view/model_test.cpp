@@ -205,6 +205,15 @@ TEST_F(IconViewModel, editing_starts_with_the_edited_items_text)
     EXPECT_EQ(edited, "1:Renamed");
     EXPECT_TRUE(view->state.children.empty());
     EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
+
+    // Moving the cursor elsewhere cancels the edit while the editor has the focus: its text goes nowhere.
+    vek_icon_view_set_cursor(view, path_at(2).get(), text, TRUE);
+    ASSERT_EQ(view->state.children.size(), 1u);
+    gtk_entry_set_text(GTK_ENTRY(view->state.children.front().widget), "Dropped");
+    set_cursor(3);
+    EXPECT_TRUE(view->state.children.empty());
+    EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
+    EXPECT_EQ(edited, "1:Renamed");
 }
 
 TEST_F(IconViewModel, a_reorderable_view_moves_a_dragged_item)
