@@ -544,7 +544,7 @@ static void size_request(GtkWidget* widget, GtkRequisition* requisition)
     }
 }
 
-static void allocate_children(VekIconView* view)
+void icon_view::allocate_children(VekIconView* view)
 {
     State& s = view->state;
     int padding = 0;

@@ -116,10 +116,11 @@ static void on_row_inserted(VekIconView* view, GtkTreePath* path, GtkTreeIter* i
 
 static void on_row_changed(VekIconView* view, GtkTreePath* path, GtkTreeIter* iter)
 {
-    stop_editing(view, true);
     Item* item = item_of_path(view, path);
     if (!item)
         return;
+    if (item == view->state.edited)
+        stop_editing(view, true);
     item->iter = *iter;
     if (item->selected)
         emit_selection_changed(view);
@@ -143,11 +144,13 @@ static void on_row_changed(VekIconView* view, GtkTreePath* path, GtkTreeIter* it
 
 static void on_row_deleted(VekIconView* view, GtkTreePath* path)
 {
-    stop_editing(view, true);
     State& s = view->state;
     Item* item = item_of_path(view, path);
     if (!item)
         return;
+    // The editor reports its result by the path its row had when the edit began.
+    if (s.edited && index_of(item) <= index_of(s.edited))
+        stop_editing(view, true);
     forget_item(view, item);
     const bool was_selected = item->selected;
     s.selected.erase(item);

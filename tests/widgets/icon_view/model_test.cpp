@@ -38,6 +38,13 @@ protected:
         gtk_list_store_remove(store.get(), &iter);
     }
 
+    void rename_row(int index, const char* name)
+    {
+        GtkTreeIter iter;
+        ASSERT_TRUE(gtk_tree_model_iter_nth_child(model(), &iter, nullptr, index));
+        gtk_list_store_set(store.get(), &iter, NAME, name, -1);
+    }
+
     void set_cursor(int index) { vek_icon_view_set_cursor(view, path_at(index).get(), nullptr, FALSE); }
 };
 
@@ -214,6 +221,60 @@ TEST_F(IconViewModel, editing_starts_with_the_edited_items_text)
     EXPECT_TRUE(view->state.children.empty());
     EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
     EXPECT_EQ(edited, "1:Renamed");
+}
+
+TEST_F(IconViewModel, an_edit_outlasts_changes_of_later_rows_and_moves_with_its_item)
+{
+    fill(12);
+    show();
+    ASSERT_EQ(columns(), 4);
+    GtkCellRenderer* text = view->state.text_cell;
+    g_object_set(text, "editable", TRUE, nullptr);
+    std::vector<std::string> edited;
+    g_signal_connect_swapped(
+        text, "edited", G_CALLBACK(+[](std::vector<std::string>* log, const char* path, const char* value) {
+            log->push_back(std::string(path) + ":" + value);
+        }),
+        &edited);
+    const auto editing = [&] { return !view->state.children.empty(); };
+    const auto edit = [&](int index) {
+        vek_icon_view_set_cursor(view, path_at(index).get(), text, TRUE);
+        return view->state.children.empty() ? nullptr : view->state.children.front().widget;
+    };
+
+    GtkWidget* editor = edit(5);
+    ASSERT_TRUE(editor);
+    settle();
+    const int offset = editor->allocation.y - item(5).area.y;
+    const int top = item(5).area.y;
+    rename_row(4, "Item four");
+    remove_row(11);
+    EXPECT_TRUE(editing());
+    // A taller row above moves the edited item down, and the editor stays over it.
+    rename_row(0, "A name that needs a second line and then a third one");
+    settle_layout();
+    ASSERT_TRUE(editing());
+    EXPECT_GT(item(5).area.y, top);
+    EXPECT_EQ(editor->allocation.y - item(5).area.y, offset);
+    gtk_entry_set_text(GTK_ENTRY(editor), "Renamed");
+    press_keys("Return");
+    EXPECT_THAT(edited, ElementsAre("5:Renamed"));
+
+    // The edit ends unfinished when its own row changes or goes, or when a row before it goes and the path
+    // that the editor would report names another row.
+    const struct {
+        const char* change;
+        int row;
+    } endings[] = {{"change", 5}, {"remove", 5}, {"remove", 2}};
+    for (const auto& ending : endings) {
+        ASSERT_TRUE(edit(5));
+        if (std::string(ending.change) == "change")
+            rename_row(ending.row, "Changed");
+        else
+            remove_row(ending.row);
+        EXPECT_FALSE(editing()) << ending.change << " " << ending.row;
+    }
+    EXPECT_THAT(edited, ElementsAre("5:Renamed"));
 }
 
 TEST_F(IconViewModel, a_reorderable_view_moves_a_dragged_item)
