@@ -277,6 +277,32 @@ TEST_F(IconViewModel, an_edit_outlasts_changes_of_later_rows_and_moves_with_its_
     EXPECT_THAT(edited, ElementsAre("5:Renamed"));
 }
 
+TEST_F(IconViewModel, a_row_or_cell_can_be_edited_before_the_layout_has_seen_it)
+{
+    fill(3);
+    show();
+    GtkCellRenderer* text = view->state.text_cell;
+    g_object_set(text, "editable", TRUE, nullptr);
+    gtk_list_store_insert_with_values(store.get(), nullptr, 1, NAME, "New folder", -1);
+    vek_icon_view_set_cursor(view, path_at(1).get(), text, TRUE);
+    ASSERT_EQ(view->state.children.size(), 1u);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(view->state.children.front().widget)), "New folder");
+
+    GtkCellRenderer* note = gtk_cell_renderer_text_new();
+    g_object_set(note, "editable", TRUE, nullptr);
+    gtk_cell_layout_pack_end(GTK_CELL_LAYOUT(view), note, FALSE);
+    gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(view), note, "text", NAME);
+    vek_icon_view_set_cursor(view, path_at(2).get(), note, TRUE);
+    ASSERT_EQ(view->state.children.size(), 1u);
+    GtkWidget* editor = view->state.children.front().widget;
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(editor)), "Item 1");
+    settle_layout();
+    const grid::Rect& box = item(2).cells.back().box;
+    EXPECT_TRUE(grid::holds(
+        {editor->allocation.x, editor->allocation.y, editor->allocation.width, editor->allocation.height},
+        box.x + box.width / 2, box.y + box.height / 2));
+}
+
 TEST_F(IconViewModel, a_reorderable_view_moves_a_dragged_item)
 {
     fill(4);
