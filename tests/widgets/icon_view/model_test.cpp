@@ -249,6 +249,7 @@ TEST_F(IconViewModel, an_edit_outlasts_changes_of_later_rows_and_moves_with_its_
     const int top = item(5).area.y;
     rename_row(4, "Item four");
     remove_row(11);
+    gtk_list_store_insert_with_values(store.get(), nullptr, 6, NAME, "Item six", -1);
     EXPECT_TRUE(editing());
     // A taller row above moves the edited item down, and the editor stays over it.
     rename_row(0, "A name that needs a second line and then a third one");
@@ -260,19 +261,22 @@ TEST_F(IconViewModel, an_edit_outlasts_changes_of_later_rows_and_moves_with_its_
     press_keys("Return");
     EXPECT_THAT(edited, ElementsAre("5:Renamed"));
 
-    // The edit ends unfinished when its own row changes or goes, or when a row before it goes and the path
-    // that the editor would report names another row.
+    // The edit ends unfinished when its own row changes or goes, or when a row before it comes or goes and
+    // the path that the editor would report names another row.
     const struct {
         const char* change;
         int row;
-    } endings[] = {{"change", 5}, {"remove", 5}, {"remove", 2}};
+    } endings[] = {{"change", 5}, {"remove", 5}, {"remove", 2}, {"insert", 5}, {"insert", 0}};
     for (const auto& ending : endings) {
         ASSERT_TRUE(edit(5));
-        if (std::string(ending.change) == "change")
+        const std::string change = ending.change;
+        if (change == "change")
             rename_row(ending.row, "Changed");
-        else
+        else if (change == "remove")
             remove_row(ending.row);
-        EXPECT_FALSE(editing()) << ending.change << " " << ending.row;
+        else
+            gtk_list_store_insert_with_values(store.get(), nullptr, ending.row, NAME, "New", -1);
+        EXPECT_FALSE(editing()) << change << " " << ending.row;
     }
     EXPECT_THAT(edited, ElementsAre("5:Renamed"));
 }
