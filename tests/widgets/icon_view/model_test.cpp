@@ -143,8 +143,10 @@ TEST_F(IconViewModel, properties_announce_only_changes_and_refuse_wrong_columns)
     }
     EXPECT_EQ(vek_icon_view_get_text_column(view), NAME);
     {
-        const ExpectLog refused("VEK_IS_ICON_VIEW(icon_view)");
+        const ExpectLog refused("VEK_IS_ICON_VIEW (icon_view)");
         EXPECT_EQ(vek_icon_view_get_columns(nullptr), -1);
+        vek_icon_view_set_spacing(nullptr, 4);
+        vek_icon_view_set_markup_column(nullptr, NAME);
     }
     {
         const ExpectLog refused("LIST_ONLY");
