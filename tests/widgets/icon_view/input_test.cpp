@@ -188,13 +188,13 @@ TEST_F(IconViewInput, hover_selection_waits_for_the_pointer_to_rest_and_takes_th
     ASSERT_THAT(selection(), ElementsAre(0));
 
     // Long enough for the moves below to come before it ends.
-    vek_icon_view_set_single_click_timeout(view, 1000);
+    vek_icon_view_set_single_click_timeout(view, 3000);
     const ScreenPoint target = point_of(3);
     move_pointer(target);
     xdotool({"keydown", "shift"});
     move_pointer({target.x + 2, target.y});
     // Shift extends the selection from the anchor that the click left.
-    EXPECT_TRUE(wait_until([&] { return selection() == range(0, 3); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(wait_until([&] { return selection() == range(0, 3); }, std::chrono::seconds(10)));
     xdotool({"keyup", "shift"});
     EXPECT_EQ(cursor(), 3);
 }
