@@ -259,7 +259,7 @@ static bool check_column(VekIconView* view, int column, GType type)
 static void set_column(VekIconView* view, int State::*member, int column, GType type, const char* property,
                        const char* function)
 {
-    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW(icon_view)"))
+    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW (icon_view)"))
         return;
     if (view->state.*member == column || !check_column(view, column, type))
         return;
@@ -320,7 +320,7 @@ template <typename T>
 static void set_layout_property(VekIconView* view, T State::*member, T value, const char* property,
                                 unsigned effects, const char* function)
 {
-    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW(icon_view)"))
+    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW (icon_view)"))
         return;
     if (view->state.*member == value)
         return;
@@ -338,7 +338,7 @@ static void set_layout_property(VekIconView* view, T State::*member, T value, co
 template <typename T>
 static T get_layout_property(VekIconView* view, T State::*member, T fallback, const char* function)
 {
-    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW(icon_view)"))
+    if (!precondition(VEK_IS_ICON_VIEW(view), function, "VEK_IS_ICON_VIEW (icon_view)"))
         return fallback;
     return view->state.*member;
 }
@@ -544,7 +544,7 @@ static void size_request(GtkWidget* widget, GtkRequisition* requisition)
     }
 }
 
-static void allocate_children(VekIconView* view)
+void icon_view::allocate_children(VekIconView* view)
 {
     State& s = view->state;
     int padding = 0;

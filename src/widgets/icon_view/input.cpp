@@ -389,14 +389,15 @@ static gboolean motion_notify(GtkWidget* widget, GdkEventMotion* event)
     if (event->window != s.bin_window)
         return TRUE;
     Item* item = item_at(view, int(event->x), int(event->y), true, nullptr);
-    if (item == s.prelit)
-        return TRUE;
-    if (s.prelit)
-        queue_draw_item(view, s.prelit);
-    s.prelit = item;
-    if (item)
-        queue_draw_item(view, item);
+    if (item != s.prelit) {
+        if (s.prelit)
+            queue_draw_item(view, s.prelit);
+        s.prelit = item;
+        if (item)
+            queue_draw_item(view, item);
+    }
     set_hand_cursor(view, event->window, item != nullptr);
+    // The pointer must rest: every motion starts the wait anew, with the modifiers held now.
     if (s.single_click && s.single_click_timeout > 0) {
         s.hover_state = GdkModifierType(event->state);
         s.hover_timer = Source::timeout_once(

@@ -106,6 +106,9 @@ void icon_view::lay_out(VekIconView* view)
                           std::max(s.grid.height, settings.allocation_height));
     }
     s.layout_timer.cancel();
+    // An edit goes on while other rows change, and its widget moves with its item.
+    if (!s.children.empty())
+        allocate_children(view);
 
     if (anchor_item && s.bin_window) {
         GtkAdjustment* adjustment =

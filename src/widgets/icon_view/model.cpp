@@ -106,20 +106,31 @@ static void structure_changed(VekIconView* view)
     queue_layout(view);
 }
 
+// The editor reports its result by the path its row had when the edit began: a row that comes or goes before
+// it ends the edit, so that the result cannot reach another row.
+static void end_edit_at_or_after(VekIconView* view, int index)
+{
+    if (view->state.edited && index <= index_of(view->state.edited))
+        stop_editing(view, true);
+}
+
 static void on_row_inserted(VekIconView* view, GtkTreePath* path, GtkTreeIter* iter)
 {
+    const int index = gtk_tree_path_get_indices(path)[0];
+    end_edit_at_or_after(view, index);
     auto item = std::make_unique<Item>();
     item->iter = *iter;
-    view->state.items.insert(gtk_tree_path_get_indices(path)[0], std::move(item));
+    view->state.items.insert(index, std::move(item));
     structure_changed(view);
 }
 
 static void on_row_changed(VekIconView* view, GtkTreePath* path, GtkTreeIter* iter)
 {
-    stop_editing(view, true);
     Item* item = item_of_path(view, path);
     if (!item)
         return;
+    if (item == view->state.edited)
+        stop_editing(view, true);
     item->iter = *iter;
     if (item->selected)
         emit_selection_changed(view);
@@ -143,11 +154,11 @@ static void on_row_changed(VekIconView* view, GtkTreePath* path, GtkTreeIter* it
 
 static void on_row_deleted(VekIconView* view, GtkTreePath* path)
 {
-    stop_editing(view, true);
     State& s = view->state;
     Item* item = item_of_path(view, path);
     if (!item)
         return;
+    end_edit_at_or_after(view, index_of(item));
     forget_item(view, item);
     const bool was_selected = item->selected;
     s.selected.erase(item);

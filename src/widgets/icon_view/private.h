@@ -232,6 +232,8 @@ void emit_selection_changed(VekIconView* view);
 int cell_position(VekIconView* view, GtkCellRenderer* renderer);
 void update_own_cells(VekIconView* view);
 int focus_width(VekIconView* view);
+// Puts each edit widget over its cell.
+void allocate_children(VekIconView* view);
 
 // Layout and scrolling (layout.cpp).
 grid::Settings layout_settings(VekIconView* view);

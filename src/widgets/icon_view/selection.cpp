@@ -508,12 +508,20 @@ static std::string path_string(const Item* item)
     return std::to_string(index_of(item));
 }
 
+// A cell's place is the layout's: a row that came or changed, or a cell packed since, is laid out first.
+static void lay_out_if_stale(VekIconView* view, const Item* item)
+{
+    if (item->area.width < 0 || item->cells.size() != view->state.cells.size())
+        lay_out(view);
+}
+
 void icon_view::activate_cell(VekIconView* view, Item* item, Cell* cell, GdkEvent* event)
 {
     GtkCellRenderer* renderer = cell->cell.get();
     if (!compat_gtk_cell_renderer_get_visible(renderer) ||
         compat_gtk_cell_renderer_get_mode(renderer) != GTK_CELL_RENDERER_MODE_ACTIVATABLE)
         return;
+    lay_out_if_stale(view, item);
     set_cell_data(view, item);
     const GdkRectangle area = cell_rect(view, item, cell);
     gtk_cell_renderer_activate(renderer, event, widget_of(view), path_string(item).c_str(), &area, &area,
@@ -528,9 +536,10 @@ static void on_remove_widget(VekIconView* view, GtkCellEditable* editable)
     for (const auto& cell : s.cells)
         cell->editing = false;
     GtkWidget* widget = GTK_WIDGET(editable);
+    // A cancelled editor that loses the focus asks to be removed once more.
+    s.remove_widget.disconnect();
     if (compat_gtk_widget_has_focus(widget))
         gtk_widget_grab_focus(widget_of(view));
-    s.remove_widget.disconnect();
     gtk_container_remove(GTK_CONTAINER(view), widget);
     if (item)
         queue_draw_item(view, item);
@@ -544,6 +553,7 @@ void icon_view::start_editing(VekIconView* view, Item* item, Cell* cell, GdkEven
         compat_gtk_cell_renderer_get_mode(renderer) != GTK_CELL_RENDERER_MODE_EDITABLE)
         return;
     s.draw_focus = true;
+    lay_out_if_stale(view, item);
     // The editor starts from the cell's properties, which must be this item's.
     set_cell_data(view, item);
     const GdkRectangle area = cell_rect(view, item, cell);

@@ -178,6 +178,27 @@ TEST_F(IconViewInput, single_click_activates_once_and_hover_selects)
     EXPECT_EQ(cursor(), 7);
 }
 
+TEST_F(IconViewInput, hover_selection_waits_for_the_pointer_to_rest_and_takes_the_modifiers_held_then)
+{
+    fill(8);
+    vek_icon_view_set_selection_mode(view, GTK_SELECTION_MULTIPLE);
+    vek_icon_view_set_single_click(view, TRUE);
+    show();
+    click(point_of(0));
+    ASSERT_THAT(selection(), ElementsAre(0));
+
+    // Long enough for the moves below to come before it ends.
+    vek_icon_view_set_single_click_timeout(view, 3000);
+    const ScreenPoint target = point_of(3);
+    move_pointer(target);
+    xdotool({"keydown", "shift"});
+    move_pointer({target.x + 2, target.y});
+    // Shift extends the selection from the anchor that the click left.
+    EXPECT_TRUE(wait_until([&] { return selection() == range(0, 3); }, std::chrono::seconds(10)));
+    xdotool({"keyup", "shift"});
+    EXPECT_EQ(cursor(), 3);
+}
+
 TEST_F(IconViewInput, a_rubber_band_scrolls_the_view_when_it_leaves_it)
 {
     fill(200);

@@ -38,6 +38,13 @@ protected:
         gtk_list_store_remove(store.get(), &iter);
     }
 
+    void rename_row(int index, const char* name)
+    {
+        GtkTreeIter iter;
+        ASSERT_TRUE(gtk_tree_model_iter_nth_child(model(), &iter, nullptr, index));
+        gtk_list_store_set(store.get(), &iter, NAME, name, -1);
+    }
+
     void set_cursor(int index) { vek_icon_view_set_cursor(view, path_at(index).get(), nullptr, FALSE); }
 };
 
@@ -136,8 +143,10 @@ TEST_F(IconViewModel, properties_announce_only_changes_and_refuse_wrong_columns)
     }
     EXPECT_EQ(vek_icon_view_get_text_column(view), NAME);
     {
-        const ExpectLog refused("VEK_IS_ICON_VIEW(icon_view)");
+        const ExpectLog refused("VEK_IS_ICON_VIEW (icon_view)");
         EXPECT_EQ(vek_icon_view_get_columns(nullptr), -1);
+        vek_icon_view_set_spacing(nullptr, 4);
+        vek_icon_view_set_markup_column(nullptr, NAME);
     }
     {
         const ExpectLog refused("LIST_ONLY");
@@ -205,6 +214,99 @@ TEST_F(IconViewModel, editing_starts_with_the_edited_items_text)
     EXPECT_EQ(edited, "1:Renamed");
     EXPECT_TRUE(view->state.children.empty());
     EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
+
+    // Moving the cursor elsewhere cancels the edit while the editor has the focus: its text goes nowhere.
+    vek_icon_view_set_cursor(view, path_at(2).get(), text, TRUE);
+    ASSERT_EQ(view->state.children.size(), 1u);
+    gtk_entry_set_text(GTK_ENTRY(view->state.children.front().widget), "Dropped");
+    set_cursor(3);
+    EXPECT_TRUE(view->state.children.empty());
+    EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view)));
+    EXPECT_EQ(edited, "1:Renamed");
+}
+
+TEST_F(IconViewModel, an_edit_outlasts_changes_of_later_rows_and_moves_with_its_item)
+{
+    fill(12);
+    show();
+    ASSERT_EQ(columns(), 4);
+    GtkCellRenderer* text = view->state.text_cell;
+    g_object_set(text, "editable", TRUE, nullptr);
+    std::vector<std::string> edited;
+    g_signal_connect_swapped(
+        text, "edited", G_CALLBACK(+[](std::vector<std::string>* log, const char* path, const char* value) {
+            log->push_back(std::string(path) + ":" + value);
+        }),
+        &edited);
+    const auto editing = [&] { return !view->state.children.empty(); };
+    const auto edit = [&](int index) {
+        vek_icon_view_set_cursor(view, path_at(index).get(), text, TRUE);
+        return view->state.children.empty() ? nullptr : view->state.children.front().widget;
+    };
+
+    GtkWidget* editor = edit(5);
+    ASSERT_TRUE(editor);
+    settle();
+    const int offset = editor->allocation.y - item(5).area.y;
+    const int top = item(5).area.y;
+    rename_row(4, "Item four");
+    remove_row(11);
+    gtk_list_store_insert_with_values(store.get(), nullptr, 6, NAME, "Item six", -1);
+    EXPECT_TRUE(editing());
+    // A taller row above moves the edited item down, and the editor stays over it.
+    rename_row(0, "A name that needs a second line and then a third one");
+    settle_layout();
+    ASSERT_TRUE(editing());
+    EXPECT_GT(item(5).area.y, top);
+    EXPECT_EQ(editor->allocation.y - item(5).area.y, offset);
+    gtk_entry_set_text(GTK_ENTRY(editor), "Renamed");
+    press_keys("Return");
+    EXPECT_THAT(edited, ElementsAre("5:Renamed"));
+
+    // The edit ends unfinished when its own row changes or goes, or when a row before it comes or goes and
+    // the path that the editor would report names another row.
+    const struct {
+        const char* change;
+        int row;
+    } endings[] = {{"change", 5}, {"remove", 5}, {"remove", 2}, {"insert", 5}, {"insert", 0}};
+    for (const auto& ending : endings) {
+        ASSERT_TRUE(edit(5));
+        const std::string change = ending.change;
+        if (change == "change")
+            rename_row(ending.row, "Changed");
+        else if (change == "remove")
+            remove_row(ending.row);
+        else
+            gtk_list_store_insert_with_values(store.get(), nullptr, ending.row, NAME, "New", -1);
+        EXPECT_FALSE(editing()) << change << " " << ending.row;
+    }
+    EXPECT_THAT(edited, ElementsAre("5:Renamed"));
+}
+
+TEST_F(IconViewModel, a_row_or_cell_can_be_edited_before_the_layout_has_seen_it)
+{
+    fill(3);
+    show();
+    GtkCellRenderer* text = view->state.text_cell;
+    g_object_set(text, "editable", TRUE, nullptr);
+    gtk_list_store_insert_with_values(store.get(), nullptr, 1, NAME, "New folder", -1);
+    vek_icon_view_set_cursor(view, path_at(1).get(), text, TRUE);
+    ASSERT_EQ(view->state.children.size(), 1u);
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(view->state.children.front().widget)), "New folder");
+
+    GtkCellRenderer* note = gtk_cell_renderer_text_new();
+    g_object_set(note, "editable", TRUE, nullptr);
+    gtk_cell_layout_pack_end(GTK_CELL_LAYOUT(view), note, FALSE);
+    gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(view), note, "text", NAME);
+    vek_icon_view_set_cursor(view, path_at(2).get(), note, TRUE);
+    ASSERT_EQ(view->state.children.size(), 1u);
+    GtkWidget* editor = view->state.children.front().widget;
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(editor)), "Item 1");
+    settle_layout();
+    const grid::Rect& box = item(2).cells.back().box;
+    EXPECT_TRUE(grid::holds(
+        {editor->allocation.x, editor->allocation.y, editor->allocation.width, editor->allocation.height},
+        box.x + box.width / 2, box.y + box.height / 2));
 }
 
 TEST_F(IconViewModel, a_reorderable_view_moves_a_dragged_item)
