@@ -31,9 +31,9 @@ const InternalCommandEntry commands[] = {
 };
 
 const std::string hostile_names[] = {
-    "two words",     "it's",       "say \"hi\"",  "$(touch pwned)",     "`touch pwned`",
-    "a;touch pwned", "line\nfeed", "back\\slash", "\xff\xfe not UTF-8", "-n",
-    "%i and %%",     "${HOME}",    "*",
+    "two words",     "it's",       "say \"hi\"",  "$(touch pwned)",      "`touch pwned`",
+    "a;touch pwned", "line\nfeed", "back\\slash", "\xff\xfe not UTF-8",  "-n",
+    "%i and %%",     "${HOME}",    "*",           "\\'; touch pwned; '",
 };
 
 class ThumbnailGeneration : public VfsTest {
@@ -253,6 +253,9 @@ TEST_F(ThumbnailGeneration, CodesInATemplateReachTheShellAsTheirValues)
         "sh -c 'printf \"%%s|\" %i'",
         "sh -c 'printf \"%%s|\" \"%i\"'",
         "sh -c 'printf \"%%s|\" \\%i'",
+        // To a shell that reads "$'...'", a "$" right before the code is nothing.
+        "bash -c \"printf '%%s|' $%i\"",
+        "bash -c 'printf \"%%s|\" $%i'",
     };
     for (const std::string& value : hostile_names) {
         for (const char* command : templates) {

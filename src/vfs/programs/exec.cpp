@@ -53,14 +53,18 @@ static void append_values(CommandText& line, size_t code_at, const std::vector<s
         if (index > 0)
             line.text += ' ';
         const std::string& value = values[index];
+        // A "$" that the command puts right before the value keeps to itself.
+        const auto after = [&](Quote quote) { return std::string(shell::dollar_break(line.text, quote)); };
         if (line.quote == Quote::none)
-            line.text += shell_quote(value);
+            line.text += after(Quote::none) + shell_quote(value);
         else if (alone)
             line.text += literal_in(line.quote, value);
         else if (line.inner.quote != Quote::none)
-            line.text += literal_in(line.quote, literal_in(line.inner.quote, value));
+            line.text +=
+                literal_in(line.quote, after(line.inner.quote) + literal_in(line.inner.quote, value));
         else
-            line.text += literal_in(line.quote, shell::is_plain_word(value) ? value : shell_quote(value));
+            line.text += literal_in(
+                line.quote, after(Quote::none) + (shell::is_plain_word(value) ? value : shell_quote(value)));
     }
 }
 

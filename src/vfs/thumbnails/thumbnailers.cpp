@@ -203,8 +203,10 @@ struct Line {
 static void append_value(Line& line, size_t code_at, const std::string& value)
 {
     const std::string_view command = line.command;
+    // A "$" that the template puts right before the value keeps to itself.
+    const auto after = [&](Quote quote) { return std::string(shell::dollar_break(line.text, quote)); };
     if (line.quote == Quote::none) {
-        line.text += shell_quote(value);
+        line.text += after(Quote::none) + shell_quote(value);
         return;
     }
     const bool alone = code_at == line.quote_start + 1 && code_at + 2 < command.size() &&
@@ -219,9 +221,10 @@ static void append_value(Line& line, size_t code_at, const std::string& value)
         line.inner.escaped = false;
     }
     if (line.inner.quote != Quote::none)
-        line.text += literal_in(line.quote, literal_in(line.inner.quote, value));
+        line.text += literal_in(line.quote, after(line.inner.quote) + literal_in(line.inner.quote, value));
     else
-        line.text += literal_in(line.quote, shell::is_plain_word(value) ? value : shell_quote(value));
+        line.text += literal_in(line.quote, after(Quote::none) +
+                                                (shell::is_plain_word(value) ? value : shell_quote(value)));
 }
 
 static void append_field(Line& line, size_t code_at, const ThumbnailerFields& fields)
