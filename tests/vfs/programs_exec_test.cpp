@@ -78,6 +78,14 @@ TEST_F(ExecParse, EveryFieldCodeDeliversHostileNamesWholeWhereverItStands)
                 EXPECT_EQ(argv[0], "sh");
                 EXPECT_THAT(shell_words(argv[2]).back(), path) << command;
             }
+            // A backslash that the script's shell would apply to the value goes; with variables a
+            // backslash of the command's own escapes the next.
+            for (const char* command :
+                 {expand ? "sh -c 'cat \\\\%f'" : "sh -c 'cat \\%f'", "sh -c \"cat \\\\%f\""}) {
+                const std::vector<std::string> argv = parse(command, {path}, expand);
+                ASSERT_EQ(argv.size(), 3u) << command;
+                EXPECT_THAT(shell_words(argv[2]), ElementsAre("cat", path)) << command;
+            }
         }
         // To a shell that reads "$'...'", a "$" right before the code is nothing.
         for (const char* command : {"bash -c 'printf %%s $%f'", "bash -c \"printf %%s $%f\""}) {
