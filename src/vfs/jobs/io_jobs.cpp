@@ -225,9 +225,10 @@ bool korvel_vfs_io_jobs_unlink(KorvelVfsJob* job, std::span<Value> parameters, G
         korvel_vfs_io_jobs_collect(job, *path_list(parameters, 0), failure.out());
     if (!items) {
         // A cancelled collection is no failure to show.
-        if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
-            failure.propagate(error);
-        return !failure;
+        if (failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
+            return true;
+        failure.propagate(error);
+        return false;
     }
     walk(job, *items, [&](size_t, KorvelVfsPath* path) {
         if (korvel_vfs_path_is_root(path))
@@ -260,9 +261,10 @@ static std::optional<ChangeItems> change_items(KorvelVfsJob* job, const KorvelVf
     Error failure;
     std::optional<KorvelVfsPathList> collected = korvel_vfs_io_jobs_collect(job, paths, failure.out());
     if (!collected) {
-        if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
-            failure.propagate(error);
-        return failure ? std::nullopt : std::optional(ChangeItems{});
+        if (failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
+            return ChangeItems{};
+        failure.propagate(error);
+        return std::nullopt;
     }
     change.items = std::move(*collected);
     return change;
