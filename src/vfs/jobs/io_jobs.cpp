@@ -47,6 +47,17 @@ static bool is_real_folder(KorvelVfsPath* path)
     return local && lstat(local->c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// What a scan passes over below its top, as the scan of a local folder does: a folder that cannot be read,
+// or that went meanwhile. Any other failure fails the scan.
+static bool is_passed_over(const Error& failure)
+{
+    for (const int code : {G_FILE_ERROR_ACCES, G_FILE_ERROR_NOENT, G_FILE_ERROR_NOTDIR, G_FILE_ERROR_PERM}) {
+        if (failure.matches(G_FILE_ERROR, code))
+            return true;
+    }
+    return false;
+}
+
 // All below a folder of the trash, each folder's contents before the folder.
 static std::optional<KorvelVfsPathList> scan_trash(KorvelVfsJob* job, KorvelVfsPath* path, GError** error)
 {
@@ -61,8 +72,12 @@ static std::optional<KorvelVfsPathList> scan_trash(KorvelVfsJob* job, KorvelVfsP
             return std::nullopt;
         }
         Error failure;
-        if (std::optional<KorvelVfsPathList> below = scan_trash(job, subfolder, failure.out()))
+        if (std::optional<KorvelVfsPathList> below = scan_trash(job, subfolder, failure.out())) {
             pieces.push_back(std::move(*below));
+        } else if (!is_passed_over(failure)) {
+            failure.propagate(error);
+            return std::nullopt;
+        }
     }
     KorvelVfsPathList result;
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
