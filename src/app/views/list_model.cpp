@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -175,11 +177,16 @@ static bool is_natural(KorvelListModel* model)
     return model->state.order.column == KORVEL_COLUMN_NONE;
 }
 
-// The records that the order reads must be read with stat first: a listing leaves placeholders.
+// The records that the order reads must be read with stat first: a listing leaves placeholders. With
+// folders first, so must those of the few links and files of unknown type, since only stat tells whether
+// they are folders; otherwise the first look at such a row would move it without the model knowing.
 static void prepare_for_order(KorvelListModel* model, KorvelFile* file)
 {
-    if (list_model_column_needs_stat(model->state.order.column))
+    const ListModelOrder& order = model->state.order;
+    if (list_model_column_needs_stat(order.column))
         korvel_file_refresh(file);
+    else if (order.folders_first)
+        korvel_file_is_directory(file);
 }
 
 static gint compare_files(gconstpointer a, gconstpointer b, gpointer model)
@@ -1102,7 +1109,8 @@ static std::string folder_text(KorvelListModel* model)
     return strprintf(P_("%d item", "%d items", count), count);
 }
 
-static std::optional<std::string> image_size_text(KorvelFile* file)
+// The width and height that the header of a regular local file gives.
+static std::optional<std::pair<int, int>> image_size(KorvelFile* file)
 {
     const KorvelVfsInfo* info = korvel_file_get_info(file);
     if (info->type != KORVEL_VFS_FILE_TYPE_REGULAR ||
@@ -1112,7 +1120,7 @@ static std::optional<std::string> image_size_text(KorvelFile* file)
     int height = 0;
     if (!gdk_pixbuf_get_file_info(korvel_vfs_path_dup_string(info->path.get()).c_str(), &width, &height))
         return std::nullopt;
-    return strprintf("%dx%d", width, height);
+    return std::pair(width, height);
 }
 
 static std::string one_file_text(KorvelFile* file)
@@ -1132,8 +1140,8 @@ static std::string one_file_text(KorvelFile* file)
         const std::string shown = take_string(g_filename_display_name(original->c_str()));
         return strprintf(_("%s, %s %s"), text.c_str(), _("Original Path:"), shown.c_str());
     }
-    if (const std::optional<std::string> image_size = image_size_text(file))
-        return strprintf(_("%s, %s %s"), text.c_str(), _("Image Size:"), image_size->c_str());
+    if (const std::optional<std::pair<int, int>> size = image_size(file))
+        return strprintf(_("%s, %s %dx%d"), text.c_str(), _("Image Size:"), size->first, size->second);
     return text;
 }
 

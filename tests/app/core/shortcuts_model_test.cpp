@@ -285,6 +285,19 @@ TEST_F(ShortcutsModel, ABookmarkedFolderThatGoesLeavesTheListAndTheFile)
     EXPECT_EQ(read_file(".gtk-bookmarks"), uri("b") + " B\n");
 }
 
+TEST_F(ShortcutsModel, ABookmarkedFolderRenamedHereIsSavedUnderItsNewName)
+{
+    make_folder("old");
+    write_file(".gtk-bookmarks", uri("old") + " Mine\n");
+    const Ref<KorvelShortcutsModel> model = korvel_shortcuts_model_get_default();
+    ASSERT_THAT(bookmarks(model.get()), ElementsAre("Mine*"));
+
+    const Ref<KorvelFile> folder = korvel_file_get_for_path(path_of(home_path("old")).get(), nullptr);
+    ASSERT_TRUE(korvel_file_rename(folder.get(), "new", nullptr));
+    EXPECT_EQ(read_file(".gtk-bookmarks"), uri("new") + " Mine\n");
+    EXPECT_THAT(bookmarks(model.get()), ElementsAre("Mine*"));
+}
+
 TEST_F(ShortcutsModel, WhatAnotherProgramWritesIsReadAndWhatWeWriteIsNot)
 {
     for (const char* folder : {"ours1", "ours2", "ours3", "theirs1", "theirs2", "theirs3"})

@@ -5,6 +5,7 @@
 #include "app/dialogs/bulk_rename/dialog.h"
 #include "app/dialogs/properties/properties_dialog.h"
 #include "base/list.h"
+#include "base/text.h"
 #include "bulk_rename_fixture.h"
 #include "support/display.h"
 #include "support/files.h"
@@ -168,6 +169,29 @@ TEST_F(BulkRenameDialog, StandaloneStaysOpenAndNamesTheRenamedFilesAnew)
     expect_rows(model(), {{"1. a", "1. 1. a", false}, {"2. b", "2. 2. b", false}});
     EXPECT_FALSE(destroyed());
     EXPECT_EQ(read_tree(scratch_path("files")), (Tree{{"1. a", "a"}, {"2. b", "b"}}));
+}
+
+TEST_F(BulkRenameDialog, HelpOpensTheBulkRenamePageAndControlWCloses)
+{
+    const std::string browser =
+        write_script(home_path("bin/browser"), "printf '%s' \"$1\" > \"$HOME/opened\"");
+    write_file(home_path(".config/yolm4/helpers.rc"), "WebBrowser=" + browser + "\n");
+    open({"a"}, false);
+    // None of the program's renamers has a page of its own. The button shows only an image.
+    GtkWidget* help = nullptr;
+    for (GtkWidget* button : find_widgets(dialog(), GTK_TYPE_BUTTON)) {
+        const std::string tip = take_string(gtk_widget_get_tooltip_text(button));
+        if (tip.starts_with("Click here to view the documentation"))
+            help = button;
+    }
+    ASSERT_NE(help, nullptr);
+    click(center_of(help));
+    EXPECT_TRUE(wait_until([&] {
+        return read_file(home_path("opened")).ends_with("/advanced-topics.html#to-bulk-rename-files");
+    })) << read_file(home_path("opened"));
+
+    press_keys("ctrl+w");
+    EXPECT_TRUE(wait_until([&] { return destroyed(); }));
 }
 
 TEST_F(BulkRenameDialog, ClosingDuringARunOnlyCancelsIt)

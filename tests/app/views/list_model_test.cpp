@@ -232,6 +232,24 @@ TEST_F(ListModel, PutsFoldersFirstInBothOrdersUnlessTold)
     EXPECT_EQ(order, GTK_SORT_DESCENDING);
 }
 
+TEST_F(ListModel, ALinkToAFolderGoesWithTheFoldersStraightAfterAFastListing)
+{
+    write_file("linked/a");
+    make_folder("linked/m");
+    write_file("linked/z");
+    ASSERT_EQ(symlink("m", home_path("linked/n").c_str()), 0);
+    ASSERT_EQ(symlink("a", home_path("linked/b").c_str()), 0);
+    open(home_path("linked"));
+    sort_by(KORVEL_COLUMN_NAME);
+    EXPECT_THAT(names(), ElementsAre("m", "n", "a", "b", "z"));
+
+    // Files that arrive later are placed among rows that are still in order.
+    write_file("linked/c");
+    make_folder("linked/o");
+    korvel_folder_reload(folder.get());
+    EXPECT_THAT(names(), ElementsAre("m", "n", "o", "a", "b", "c", "z"));
+}
+
 TEST_F(ListModel, SortsByCaseOnlyWhenCaseSensitive)
 {
     for (const char* name : {"apple", "Banana", "cherry"})

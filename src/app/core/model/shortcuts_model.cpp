@@ -31,6 +31,7 @@ struct Row {
     Ref<KorvelFile> file;
     Ref<KorvelVfsVolume> volume;
     Connection file_changed;
+    Connection file_renamed;
     Connection file_destroyed;
     Connection volume_changed;
     // The row's place in the list, kept current so that paths and iteration cost nothing.
@@ -46,6 +47,7 @@ struct Row {
     ~Row()
     {
         file_changed.disconnect();
+        file_renamed.disconnect();
         file_destroyed.disconnect();
         if (file)
             korvel_file_unwatch(file.get());
@@ -181,6 +183,7 @@ static std::unique_ptr<Row> take_row(KorvelShortcutsModel* model, size_t index)
 
 static void save_bookmarks(KorvelShortcutsModel* model);
 static void on_file_changed(KorvelShortcutsModel* model, KorvelFile* file);
+static void on_file_renamed(KorvelShortcutsModel* model, KorvelFile* file);
 static void on_file_destroyed(KorvelShortcutsModel* model, KorvelFile* file);
 
 static Row* insert_row(KorvelShortcutsModel* model, size_t index, std::unique_ptr<Row> owned)
@@ -190,6 +193,7 @@ static Row* insert_row(KorvelShortcutsModel* model, size_t index, std::unique_pt
     if (KorvelFile* file = row->file.get()) {
         korvel_file_watch(file);
         row->file_changed = connect_signal(file, "changed", on_file_changed, model);
+        row->file_renamed = connect_signal(file, "renamed", on_file_renamed, model);
         row->file_destroyed = connect_signal(file, "destroy", on_file_destroyed, model);
     }
     index = std::min(index, rows.size());
@@ -234,6 +238,15 @@ static void on_file_changed(KorvelShortcutsModel* model, KorvelFile* file)
         emit_row_changed(model, model->state.rows[*index].get());
     else
         remove_row(model, *index);
+}
+
+// A bookmark follows its folder to the new name at once: left to a later save, the old name would be read
+// at the next start as a folder that has gone, and the bookmark dropped.
+static void on_file_renamed(KorvelShortcutsModel* model, KorvelFile* file)
+{
+    const std::optional<size_t> index = row_of_file(model, file);
+    if (index && model->state.rows[*index]->kind == Kind::bookmark)
+        save_bookmarks(model);
 }
 
 static void on_file_destroyed(KorvelShortcutsModel* model, KorvelFile* file)

@@ -1,8 +1,14 @@
 #include "app/dialogs/bulk_rename/dialog.h"
 
+#include "app/core/icons/icon_factory.h"
+#include "app/core/icons/icon_renderer.h"
+#include "app/core/model/enums.h"
 #include "app/core/model/preferences.h"
 #include "app/core/operations/application.h"
 #include "app/core/operations/launcher.h"
+#include "app/core/prompts/about_dialog.h"
+#include "app/core/prompts/abstract_dialog.h"
+#include "app/core/prompts/help.h"
 #include "app/core/startup.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/model.h"
@@ -16,18 +22,16 @@
 #include "base/signal.h"
 #include "base/text.h"
 #include "extensions/provider_factory.h"
-#include "util/about.h"
 #include "util/rc.h"
 #include "vfs/files/path_list.h"
 #include "vfs/programs/protocol.h"
 #include "widgets/binding.h"
-#include "widgets/cell_renderer_icon.h"
 #include "widgets/tree_view.h"
 
 #include <algorithm>
 
 struct KorvelRenamerDialog {
-    GtkDialog parent;
+    KorvelAbstractDialog parent;
 
     struct State {
         Ref<KorvelRenamerModel> model;
@@ -40,6 +44,8 @@ struct KorvelRenamerDialog {
         GtkWidget* toolbar = nullptr;
         GtkWidget* tree_view = nullptr;
         GtkWidget* progress = nullptr;
+        // Keeps the list's icons cached while the dialog is on a screen.
+        Ref<KorvelIconFactory> icon_factory;
         Ref<KorvelFile> current_directory;
         std::vector<Ref<KorvelFile>> selected;
         std::vector<KorvelFile*> selected_files;
@@ -49,10 +55,10 @@ struct KorvelRenamerDialog {
 };
 
 struct KorvelRenamerDialogClass {
-    GtkDialogClass parent;
+    KorvelAbstractDialogClass parent;
 };
 
-DEFINE_TYPE(KorvelRenamerDialog, korvel_renamer_dialog, GTK_TYPE_DIALOG)
+DEFINE_TYPE(KorvelRenamerDialog, korvel_renamer_dialog, KORVEL_TYPE_ABSTRACT_DIALOG)
 
 static const char renamer_actions_group[] = "korvel-renamer-dialog-renamer-actions";
 static const char row_target[] = "GTK_TREE_MODEL_ROW";
@@ -223,19 +229,19 @@ static void remove_files(KorvelRenamerDialog* dialog)
 
 static void show_about(KorvelRenamerDialog* dialog)
 {
-    gtk_show_about_dialog(
-        GTK_WINDOW(dialog), "program-name", _("Bulk Rename"), "version", PACKAGE_VERSION, "comments",
-        _("Korvel Bulk Rename is a powerful and extensible\ntool to rename multiple files at once."),
-        "logo-icon-name", "Bravolen", "license", yolm_get_license_text(YOLM_LICENSE_TEXT_GPL),
-        "destroy-with-parent", TRUE, nullptr);
+    korvel_dialogs_show_about(dialog, _("Bulk Rename"), "%s",
+                              _("Korvel Bulk Rename is a powerful and extensible\ntool to rename multiple "
+                                "files at once."));
 }
 
 static void show_help(KorvelRenamerDialog* dialog)
 {
     KorvelxRenamer* renamer = korvel_renamer_model_get_renamer(model_of(dialog));
     const char* url = renamer ? korvelx_renamer_get_help_url(renamer) : nullptr;
-    if (!url)
+    if (!url) {
+        korvel_dialogs_show_help(dialog, "advanced-topics", "to-bulk-rename-files");
         return;
+    }
     const auto browser = korvel_vfs_get_default_protocol_handler("WebBrowser", nullptr);
     if (browser &&
         _korvel_vfs_exec_protocol_program(gtk_widget_get_screen(GTK_WIDGET(dialog)), browser->c_str(), url))
@@ -659,22 +665,10 @@ static void build_list(KorvelRenamerDialog* dialog, GtkWidget* scrolled)
     gtk_tree_view_column_set_resizable(name, TRUE);
     gtk_tree_view_column_set_sizing(name, GTK_TREE_VIEW_COLUMN_FIXED);
     gtk_tree_view_column_set_fixed_width(name, 250);
-    GtkCellRenderer* icon = vek_cell_renderer_icon_new();
-    g_object_set(icon, "size", 16, nullptr);
+    GtkCellRenderer* icon = korvel_icon_renderer_new();
+    g_object_set(icon, "size", KORVEL_ICON_SIZE_SMALLEST, nullptr);
     gtk_tree_view_column_pack_start(name, icon, FALSE);
-    gtk_tree_view_column_set_cell_data_func(
-        name, icon,
-        [](GtkTreeViewColumn*, GtkCellRenderer* renderer, GtkTreeModel* model, GtkTreeIter* iter,
-           gpointer view) {
-            KorvelFile* file = nullptr;
-            gtk_tree_model_get(model, iter, KORVEL_RENAMER_MODEL_COLUMN_FILE, &file, -1);
-            const Ref<KorvelFile> owned = adopt(file);
-            GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(view)));
-            g_object_set(renderer, "icon",
-                         korvel_file_get_icon_name(file, KORVEL_FILE_ICON_STATE_DEFAULT, theme).c_str(),
-                         nullptr);
-        },
-        widget, nullptr);
+    gtk_tree_view_column_add_attribute(name, icon, "file", KORVEL_RENAMER_MODEL_COLUMN_FILE);
     GtkCellRenderer* old_name = gtk_cell_renderer_text_new();
     g_object_set(old_name, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
     gtk_tree_view_column_pack_start(name, old_name, TRUE);
@@ -863,6 +857,19 @@ static gboolean korvel_renamer_dialog_delete_event(GtkWidget* widget, GdkEventAn
     return TRUE;
 }
 
+static void korvel_renamer_dialog_realize(GtkWidget* widget)
+{
+    GTK_WIDGET_CLASS(parent_class<KorvelRenamerDialog>)->realize(widget);
+    KORVEL_RENAMER_DIALOG(widget)->state.icon_factory =
+        korvel_icon_factory_get_for_icon_theme(gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget)));
+}
+
+static void korvel_renamer_dialog_unrealize(GtkWidget* widget)
+{
+    KORVEL_RENAMER_DIALOG(widget)->state.icon_factory.reset();
+    GTK_WIDGET_CLASS(parent_class<KorvelRenamerDialog>)->unrealize(widget);
+}
+
 static void korvel_renamer_dialog_dispose(GObject* object)
 {
     auto& state = KORVEL_RENAMER_DIALOG(object)->state;
@@ -879,6 +886,8 @@ static void korvel_renamer_dialog_class_init(KorvelRenamerDialogClass* klass)
 {
     G_OBJECT_CLASS(klass)->dispose = korvel_renamer_dialog_dispose;
     GTK_WIDGET_CLASS(klass)->delete_event = korvel_renamer_dialog_delete_event;
+    GTK_WIDGET_CLASS(klass)->realize = korvel_renamer_dialog_realize;
+    GTK_WIDGET_CLASS(klass)->unrealize = korvel_renamer_dialog_unrealize;
     const auto flags = G_PARAM_STATIC_STRINGS;
     Property selected{g_param_spec_boxed("selected-files", "selected-files", "selected-files",
                                          KORVELX_TYPE_FILE_INFO_LIST, GParamFlags(G_PARAM_READABLE | flags))};
