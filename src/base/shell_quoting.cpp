@@ -40,6 +40,13 @@ std::string literal_in(Quote quote, std::string_view value)
     return text;
 }
 
+std::string_view dollar_break(std::string_view text, Quote quote)
+{
+    if (!text.ends_with('$') || quote == Quote::single)
+        return "";
+    return quote == Quote::twin ? "\"\"" : "''";
+}
+
 bool is_plain_word(std::string_view value)
 {
     constexpr std::string_view punctuation = "@%+=:,./-_";

@@ -22,6 +22,12 @@ char quote_character(Quote quote);
 // Text that the shell, inside the quotes that are open, reads as `value` and nothing else.
 std::string literal_in(Quote quote, std::string_view value);
 
+// What goes between text that ends in "$" and a value that follows it, inside the given quotes, so that
+// the two never read as one expansion: "$HOME" or, in shells that have them, quotes of the "$'\n'" kind,
+// which would read escapes in the value. An empty pair of quotes, which means nothing else there; nothing
+// when the text ends otherwise, or in single quotes, where "$" is an ordinary character.
+std::string_view dollar_break(std::string_view text, Quote quote);
+
 // Whether the value reads as itself without any quotes: letters, digits and "@%+=:,./-_".
 bool is_plain_word(std::string_view value);
 

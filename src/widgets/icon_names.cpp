@@ -31,6 +31,7 @@ static constexpr Alias aliases[] = {
     {"gnome-fs-socket", "application-x-generic"},
     {"gnome-fs-trash-empty", "user-trash"},
     {"gnome-fs-trash-full", "user-trash-full"},
+    {"gnome-mime-application-octet-stream", "application-x-generic"},
     {"stock_copy", "edit-copy"},
     {"stock_folder-copy", "edit-copy"},
     {"stock_mail-send", "mail-send"},

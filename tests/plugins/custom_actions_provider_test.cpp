@@ -144,6 +144,7 @@ static const char* const hostile_names[] = {
     "\xff\xfe not UTF-8",
     "'; touch pwned; '",
     "\"; touch pwned; \"",
+    "\\'; touch pwned; '",
     "100%f",
     "*",
 };
@@ -164,6 +165,11 @@ TEST_F(CustomActionsProviderTest, HostileNamesReachTheCommandWholeWhereverThePar
         {"sh -c 'REC \"P\"'", ""},
         {"sh -c \"REC 'P'\"", ""},
         {"sh -c \"REC \\\"P\\\"\"", ""},
+        // A "$" right before the parameter stays a "$", and to a shell that reads "$'...'" it is nothing.
+        {"REC $P", "$"},
+        {"bash -c \"REC $P\"", ""},
+        {"bash -c 'REC $P'", ""},
+        {"bash -c 'REC \"$P\"'", "$"},
     };
     for (const char* name : hostile_names) {
         const std::string folder = make_folder(home_path("cases/") + name);

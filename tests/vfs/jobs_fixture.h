@@ -2,6 +2,7 @@
 // thread heard of it is kept.
 #pragma once
 
+#include "base/fd.h"
 #include "base/text.h"
 #include "support/files.h"
 #include "support/wait.h"
@@ -12,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -88,6 +91,19 @@ private:
 
     bool ended = false;
 };
+
+// Folders below the folder, which must exist, deeper than any path can name: a scan of the tree fails below
+// its top.
+inline void make_too_deep(const std::string& folder)
+{
+    Fd at = Fd::open(home_path(folder).c_str(), O_RDONLY | O_DIRECTORY);
+    for (int depth = 0; depth < 24 && at; ++depth) {
+        const std::string name(200, char('a' + depth));
+        ASSERT_EQ(mkdirat(at.get(), name.c_str(), 0755), 0) << depth;
+        at = Fd::open(name.c_str(), O_RDONLY | O_DIRECTORY, 0, at.get());
+    }
+    ASSERT_TRUE(at);
+}
 
 // A socket, which no job can copy.
 inline std::string make_socket(const std::string& path)

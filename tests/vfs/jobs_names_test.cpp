@@ -139,6 +139,27 @@ TEST_F(Names, AFolderIsNeverMovedIntoItself)
     EXPECT_THAT(errors[2], HasSubstr("Invalid argument"));
 }
 
+TEST_F(Names, ALinkOnTheWayToTheTargetNeitherHidesTheSourceNorStandsForIt)
+{
+    write_file("top/inner/file", "content");
+    make_link("into", home_path("top/inner"));
+    const Tree before = read_tree("top");
+    move(home_path("top"), home_path("into/top"));
+    EXPECT_EQ(read_tree("top"), before);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Failed to move \"" + home_path("top") + "\" to \"" + home_path("into/top") +
+                             "\": Invalid argument");
+
+    // A link inside the source that leads out of it is no part of it.
+    write_file("elsewhere/kept", "kept");
+    make_link("top/out", home_path("elsewhere"));
+    move(home_path("top"), home_path("top/out/top"));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(exists("top"));
+    EXPECT_EQ(read_file("elsewhere/top/inner/file"), "content");
+    EXPECT_EQ(read_file("elsewhere/kept"), "kept");
+}
+
 TEST_F(Names, ACopyKeepsItsSetIdBitsOnlyForTheSameOwner)
 {
     if (geteuid() != 0)

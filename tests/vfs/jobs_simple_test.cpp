@@ -74,6 +74,23 @@ TEST_F(SimpleJobs, DeletingAsksToSkipWhatCannotBeRemoved)
     EXPECT_THAT(errors, IsEmpty());
 }
 
+TEST_F(SimpleJobs, ATreeThatCannotBeListedIsNeitherDeletedNorChangedAndTheUserIsToldWhy)
+{
+    write_file("tree/first", "x", 0600);
+    make_too_deep("tree");
+    answer = [](const Question&) { return KORVEL_VFS_JOB_RESPONSE_YES; };
+    const auto all = KorvelVfsFileMode(0777);
+    ASSERT_TRUE(run(korvel_vfs_unlink_file(path_of(home_path("tree")).get(), nullptr)));
+    ASSERT_TRUE(run(korvel_vfs_change_mode(path_of(home_path("tree")).get(), all, KorvelVfsFileMode(0755),
+                                           all, KorvelVfsFileMode(0644), true, nullptr)));
+    EXPECT_THAT(questions, IsEmpty());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_THAT(errors[0], HasSubstr("too long"));
+    EXPECT_THAT(errors[1], HasSubstr("too long"));
+    EXPECT_EQ(read_file("tree/first"), "x");
+    EXPECT_EQ(status_of("tree/first").st_mode & 07777, 0600u);
+}
+
 TEST_F(SimpleJobs, ARecursiveModeChangeGoesByKindAndLeavesLinksAlone)
 {
     write_file("tree/file", "", 0600);

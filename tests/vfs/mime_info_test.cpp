@@ -1,6 +1,8 @@
 #include "base/text.h"
+#include "support/display.h"
 #include "support/files.h"
 #include "vfs/mime/database.h"
+#include "widgets/icon_names.h"
 
 #include <gmock/gmock.h>
 
@@ -49,6 +51,18 @@ TEST(MimeInfo, TheIconNameIsTheFirstOfItsCandidatesThatTheThemeHas)
         const Ref<GtkIconTheme> theme = make_theme(strprintf("theme %d", ++number), icons);
         const Ref<KorvelVfsMimeInfo> info = korvel_vfs_mime_info_new(mime_type, -1);
         EXPECT_STREQ(korvel_vfs_mime_info_lookup_icon_name(info.get(), theme.get()), icon_name) << number;
+    }
+}
+
+TEST(MimeInfo, EveryKindOfSpecialFileGetsAnIconThatTheInstalledThemeCanShow)
+{
+    start_toolkit();
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    for (const char* mime_type : {"inode/directory", "inode/symlink", "inode/fifo", "inode/socket",
+                                  "inode/chardevice", "inode/blockdevice", "inode/door", "inode/port"}) {
+        const Ref<KorvelVfsMimeInfo> info = korvel_vfs_mime_info_new(mime_type, -1);
+        const char* icon_name = korvel_vfs_mime_info_lookup_icon_name(info.get(), theme);
+        EXPECT_TRUE(vek_icon_theme_load_icon(theme, icon_name, 48)) << mime_type << ": " << icon_name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "base/text.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "vfs/programs/exec.h"
 #include "vfs/programs/protocol.h"
 
@@ -15,8 +16,9 @@ namespace {
 
 // Names that a shell would take apart or run, if they ever reached one unquoted.
 const std::string hostile_names[] = {
-    "two words",  "it's",        "say \"hi\"",         "$(touch pwned)",    "`touch pwned`", "a;touch pwned",
-    "line\nfeed", "back\\slash", "\xff\xfe not UTF-8", "-starts-with-dash", "%f and %%",     "${HOME}",
+    "two words",     "it's",       "say \"hi\"",          "$(touch pwned)",     "`touch pwned`",
+    "a;touch pwned", "line\nfeed", "back\\slash",         "\xff\xfe not UTF-8", "-starts-with-dash",
+    "%f and %%",     "${HOME}",    "\\'; touch pwned; '",
 };
 
 KorvelVfsPathList paths_of(const std::vector<std::string>& names)
@@ -76,8 +78,22 @@ TEST_F(ExecParse, EveryFieldCodeDeliversHostileNamesWholeWhereverItStands)
                 EXPECT_EQ(argv[0], "sh");
                 EXPECT_THAT(shell_words(argv[2]).back(), path) << command;
             }
+            // A backslash that the script's shell would apply to the value goes; with variables a
+            // backslash of the command's own escapes the next.
+            for (const char* command :
+                 {expand ? "sh -c 'cat \\\\%f'" : "sh -c 'cat \\%f'", "sh -c \"cat \\\\%f\""}) {
+                const std::vector<std::string> argv = parse(command, {path}, expand);
+                ASSERT_EQ(argv.size(), 3u) << command;
+                EXPECT_THAT(shell_words(argv[2]), ElementsAre("cat", path)) << command;
+            }
+        }
+        // To a shell that reads "$'...'", a "$" right before the code is nothing.
+        for (const char* command : {"bash -c 'printf %%s $%f'", "bash -c \"printf %%s $%f\""}) {
+            const Outcome outcome = run_command(parse(command, {path}, false));
+            EXPECT_EQ(outcome.output, path) << command << ": " << outcome.errors;
         }
     }
+    EXPECT_FALSE(exists("pwned"));
 }
 
 TEST_F(ExecParse, FieldCodesFillInPathsFoldersNamesAndIcons)

@@ -31,9 +31,9 @@ const InternalCommandEntry commands[] = {
 };
 
 const std::string hostile_names[] = {
-    "two words",     "it's",       "say \"hi\"",  "$(touch pwned)",     "`touch pwned`",
-    "a;touch pwned", "line\nfeed", "back\\slash", "\xff\xfe not UTF-8", "-n",
-    "%i and %%",     "${HOME}",    "*",
+    "two words",     "it's",       "say \"hi\"",  "$(touch pwned)",      "`touch pwned`",
+    "a;touch pwned", "line\nfeed", "back\\slash", "\xff\xfe not UTF-8",  "-n",
+    "%i and %%",     "${HOME}",    "*",           "\\'; touch pwned; '",
 };
 
 class ThumbnailGeneration : public VfsTest {
@@ -239,12 +239,28 @@ TEST_F(ThumbnailGeneration, CodesInATemplateReachTheShellAsTheirValues)
     for (const auto& [command, expected] : codes)
         EXPECT_EQ(korvel_vfs_thumbnailer_expand(command, fields), expected) << command;
 
-    // However the template quotes a code, the shell hands on exactly the value.
+    // However the template quotes a code, the shell hands on exactly the value, and so does a shell that
+    // is handed a script holding it.
+    const char* const templates[] = {
+        "printf '%%s|' %i",
+        "printf '%%s|' '%i'",
+        "printf '%%s|' \"%i\"",
+        "printf '%%s|' \\%i",
+        "sh -c \"printf '%%s|' %i\"",
+        "sh -c \"printf '%%s|' '%i'\"",
+        "sh -c \"printf '%%s|' \\\"%i\\\"\"",
+        "sh -c \"printf '%%s|' \\\\%i\"",
+        "sh -c 'printf \"%%s|\" %i'",
+        "sh -c 'printf \"%%s|\" \"%i\"'",
+        "sh -c 'printf \"%%s|\" \\%i'",
+        // To a shell that reads "$'...'", a "$" right before the code is nothing.
+        "bash -c \"printf '%%s|' $%i\"",
+        "bash -c 'printf \"%%s|\" $%i'",
+    };
     for (const std::string& value : hostile_names) {
-        for (const char* code : {"%i", "'%i'", "\"%i\"", "\\%i"}) {
-            SCOPED_TRACE(std::string(code) + " with " + value);
-            const std::string line =
-                korvel_vfs_thumbnailer_expand(std::string("printf '%%s|' ") + code, {1, 1, value, "", ""});
+        for (const char* command : templates) {
+            SCOPED_TRACE(std::string(command) + " with " + value);
+            const std::string line = korvel_vfs_thumbnailer_expand(command, {1, 1, value, "", ""});
             const Outcome outcome = run_command({"/bin/sh", "-c", line});
             EXPECT_EQ(outcome.status, 0) << outcome.errors;
             EXPECT_EQ(outcome.output, value + "|");

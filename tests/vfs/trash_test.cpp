@@ -141,6 +141,20 @@ TEST_F(Trash, DeletingATrashedFolderTakesItsRecordLast)
     EXPECT_THAT(errors, IsEmpty());
 }
 
+TEST_F(Trash, DeletingATrashedFolderWhoseTreeCannotBeListedDeletesNothingAndSaysWhy)
+{
+    write_file("folder/first", "x");
+    make_too_deep("folder");
+    throw_away("folder");
+    answer = [](const Question&) { return KORVEL_VFS_JOB_RESPONSE_YES; };
+    ASSERT_TRUE(run(korvel_vfs_unlink_file(path_of("trash:///0-folder").get(), nullptr)));
+    EXPECT_THAT(questions, IsEmpty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("too long"));
+    EXPECT_EQ(read_file(trash("files/folder/first")), "x");
+    EXPECT_TRUE(exists(trash("info/folder.trashinfo")));
+}
+
 TEST_F(Trash, DeletingTheTrashRootEmptiesTheTrash)
 {
     write_file("folder/inside", "x");

@@ -46,21 +46,24 @@ static void append_values(Line& line, size_t parameter_at, const std::vector<std
         line.inner.escaped = false;
     }
     const std::string reopen = {quote_character(line.quote), ' ', quote_character(line.quote)};
+    // A "$" that the command puts right before the first value keeps to itself.
+    const auto after = [&](Quote quote) { return std::string(shell::dollar_break(line.text, quote)); };
     for (size_t index = 0; index < values.size(); ++index) {
         const std::string& value = values[index];
         if (line.quote == Quote::none) {
-            line.text += (index ? " " : "") + shell_quote(value);
+            line.text += (index ? " " : after(Quote::none)) + shell_quote(value);
         } else if (alone) {
             // Each value a word of its own, in quotes of its own.
             line.text += (index ? reopen : "") + literal_in(line.quote, value);
         } else if (line.inner.quote != Quote::none) {
             const std::string inner_reopen = {quote_character(line.inner.quote), ' ',
                                               quote_character(line.inner.quote)};
-            line.text +=
-                literal_in(line.quote, (index ? inner_reopen : "") + literal_in(line.inner.quote, value));
+            line.text += literal_in(line.quote, (index ? inner_reopen : after(line.inner.quote)) +
+                                                    literal_in(line.inner.quote, value));
         } else {
             line.text += (index ? " " : "") +
-                         literal_in(line.quote, uca_is_plain_word(value) ? value : shell_quote(value));
+                         literal_in(line.quote, (index ? "" : after(Quote::none)) +
+                                                    (uca_is_plain_word(value) ? value : shell_quote(value)));
         }
     }
 }

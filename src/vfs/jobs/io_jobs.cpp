@@ -47,6 +47,17 @@ static bool is_real_folder(KorvelVfsPath* path)
     return local && lstat(local->c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// What a scan passes over below its top, as the scan of a local folder does: a folder that cannot be read,
+// or that went meanwhile. Any other failure fails the scan.
+static bool is_passed_over(const Error& failure)
+{
+    for (const int code : {G_FILE_ERROR_ACCES, G_FILE_ERROR_NOENT, G_FILE_ERROR_NOTDIR, G_FILE_ERROR_PERM}) {
+        if (failure.matches(G_FILE_ERROR, code))
+            return true;
+    }
+    return false;
+}
+
 // All below a folder of the trash, each folder's contents before the folder.
 static std::optional<KorvelVfsPathList> scan_trash(KorvelVfsJob* job, KorvelVfsPath* path, GError** error)
 {
@@ -61,8 +72,12 @@ static std::optional<KorvelVfsPathList> scan_trash(KorvelVfsJob* job, KorvelVfsP
             return std::nullopt;
         }
         Error failure;
-        if (std::optional<KorvelVfsPathList> below = scan_trash(job, subfolder, failure.out()))
+        if (std::optional<KorvelVfsPathList> below = scan_trash(job, subfolder, failure.out())) {
             pieces.push_back(std::move(*below));
+        } else if (!is_passed_over(failure)) {
+            failure.propagate(error);
+            return std::nullopt;
+        }
     }
     KorvelVfsPathList result;
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
@@ -225,9 +240,10 @@ bool korvel_vfs_io_jobs_unlink(KorvelVfsJob* job, std::span<Value> parameters, G
         korvel_vfs_io_jobs_collect(job, *path_list(parameters, 0), failure.out());
     if (!items) {
         // A cancelled collection is no failure to show.
-        if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
-            failure.propagate(error);
-        return !failure;
+        if (failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
+            return true;
+        failure.propagate(error);
+        return false;
     }
     walk(job, *items, [&](size_t, KorvelVfsPath* path) {
         if (korvel_vfs_path_is_root(path))
@@ -260,9 +276,10 @@ static std::optional<ChangeItems> change_items(KorvelVfsJob* job, const KorvelVf
     Error failure;
     std::optional<KorvelVfsPathList> collected = korvel_vfs_io_jobs_collect(job, paths, failure.out());
     if (!collected) {
-        if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
-            failure.propagate(error);
-        return failure ? std::nullopt : std::optional(ChangeItems{});
+        if (failure.matches(G_FILE_ERROR, G_FILE_ERROR_INTR))
+            return ChangeItems{};
+        failure.propagate(error);
+        return std::nullopt;
     }
     change.items = std::move(*collected);
     return change;

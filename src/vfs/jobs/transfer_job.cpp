@@ -12,6 +12,7 @@
 #include "vfs/trash/trash.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 
 #include <dirent.h>
@@ -330,12 +331,22 @@ static std::optional<std::string> target_folder(KorvelVfsPath* target)
 }
 
 // Whether the folder, or one of the folders above it, is the source folder itself, by device and inode.
+// The way up is taken from the folder's real path, so that a link on the way cannot hide the source.
 static bool lies_within(const std::string& folder, const std::string& source)
 {
     struct stat origin;
     if (lstat(source.c_str(), &origin) != 0 || !S_ISDIR(origin.st_mode))
         return false;
-    for (std::string above = folder;; above = path_dirname(above)) {
+    // A part that does not exist yet cannot be the source; the first folder that exists is resolved.
+    std::string existing = folder;
+    char* real = nullptr;
+    while (!(real = realpath(existing.c_str(), nullptr)) && existing != "/" && !existing.empty())
+        existing = path_dirname(existing);
+    if (!real)
+        return false;
+    const std::string resolved = real;
+    free(real);
+    for (std::string above = resolved;; above = path_dirname(above)) {
         struct stat status;
         if (stat(above.c_str(), &status) == 0 && status.st_dev == origin.st_dev &&
             status.st_ino == origin.st_ino)

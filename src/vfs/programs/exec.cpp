@@ -29,8 +29,9 @@ struct CommandText {
     // Where the quotes that are open began in `command`.
     size_t quote_start = 0;
     // A quoted word may be a script for another shell, as under `sh -c 'cat "%f"'`: its quoting as that
-    // shell will read it.
+    // shell will read it, and where in `text` a backslash that escapes its next character stands.
     ShellQuoting inner;
+    size_t inner_escape_at = 0;
 };
 
 struct Fields {
@@ -49,18 +50,27 @@ static void append_values(CommandText& line, size_t code_at, const std::vector<s
     const std::string_view command = line.command;
     const bool alone = line.quote != Quote::none && code_at == line.quote_start + 1 &&
                        code_at + 2 < command.size() && command[code_at + 2] == quote_character(line.quote);
+    // A backslash that the inner shell would apply to the first character of the value goes.
+    if (line.quote != Quote::none && line.inner.escaped) {
+        line.text.resize(line.inner_escape_at);
+        line.inner.escaped = false;
+    }
     for (size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
             line.text += ' ';
         const std::string& value = values[index];
+        // A "$" that the command puts right before the value keeps to itself.
+        const auto after = [&](Quote quote) { return std::string(shell::dollar_break(line.text, quote)); };
         if (line.quote == Quote::none)
-            line.text += shell_quote(value);
+            line.text += after(Quote::none) + shell_quote(value);
         else if (alone)
             line.text += literal_in(line.quote, value);
         else if (line.inner.quote != Quote::none)
-            line.text += literal_in(line.quote, literal_in(line.inner.quote, value));
+            line.text +=
+                literal_in(line.quote, after(line.inner.quote) + literal_in(line.inner.quote, value));
         else
-            line.text += literal_in(line.quote, shell::is_plain_word(value) ? value : shell_quote(value));
+            line.text += literal_in(
+                line.quote, after(Quote::none) + (shell::is_plain_word(value) ? value : shell_quote(value)));
     }
 }
 
@@ -161,6 +171,8 @@ static void append_character(CommandText& line, size_t at)
     } else if (line.quote != Quote::none && c == quote_character(line.quote)) {
         line.quote = Quote::none;
     } else if (line.quote != Quote::none) {
+        if (c == '\\' && !line.inner.escaped)
+            line.inner_escape_at = line.text.size() - 1;
         line.inner.see(c);
     }
 }
@@ -174,6 +186,8 @@ static size_t append_escape(CommandText& line, size_t at, bool expand_variables)
         // The next character is literal, whatever it means to us or to the shell.
         if (!last) {
             const std::string next(1, command[at + 1]);
+            if (next == "\\" && !line.inner.escaped)
+                line.inner_escape_at = line.text.size();
             line.text += line.quote == Quote::none ? shell_quote(next) : literal_in(line.quote, next);
             line.inner.see(next.front());
         }
@@ -190,8 +204,13 @@ static size_t append_escape(CommandText& line, size_t at, bool expand_variables)
     const char next = command[at + 1];
     line.text += command.substr(at, 2);
     if (line.quote == Quote::twin) {
-        if (!strchr("$`\"\\\n", next))
+        // In double quotes only these lose their backslash; before anything else it stays for the script.
+        if (!strchr("$`\"\\\n", next)) {
+            line.inner_escape_at = line.text.size() - 2;
             line.inner.see('\\');
+        } else if (next == '\\' && !line.inner.escaped) {
+            line.inner_escape_at = line.text.size() - 2;
+        }
         line.inner.see(next);
     }
     return at + 1;

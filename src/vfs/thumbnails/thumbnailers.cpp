@@ -189,22 +189,42 @@ struct Line {
     std::string text;
     Quote quote = Quote::none;
     size_t quote_start = 0;
+    // A quoted word may be a script for another shell, as under `sh -c "convert '%i' png:%o"`: its quoting
+    // as that shell will read it, and where in `text` a backslash that escapes its next character stands.
+    ShellQuoting inner;
+    size_t inner_escape_at = 0;
 };
 
 } // namespace
 
-// A bare code, or one alone in its quotes, gives the value as it is; one within a longer quoted word may
-// stand in a script for another shell, so a value that means something to a shell is quoted once more.
+// A bare code, or one alone in its quotes, gives the value as it is. One within a longer quoted word stands
+// in a script for another shell, so it is quoted for that shell as well: for the script's own quotes when
+// it is inside them, else once more when it means something to a shell.
 static void append_value(Line& line, size_t code_at, const std::string& value)
 {
     const std::string_view command = line.command;
+    // A "$" that the template puts right before the value keeps to itself.
+    const auto after = [&](Quote quote) { return std::string(shell::dollar_break(line.text, quote)); };
     if (line.quote == Quote::none) {
-        line.text += shell_quote(value);
+        line.text += after(Quote::none) + shell_quote(value);
         return;
     }
     const bool alone = code_at == line.quote_start + 1 && code_at + 2 < command.size() &&
                        command[code_at + 2] == quote_character(line.quote);
-    line.text += literal_in(line.quote, alone || shell::is_plain_word(value) ? value : shell_quote(value));
+    if (alone) {
+        line.text += literal_in(line.quote, value);
+        return;
+    }
+    // A backslash that the inner shell would apply to the first character of the value goes.
+    if (line.inner.escaped) {
+        line.text.resize(line.inner_escape_at);
+        line.inner.escaped = false;
+    }
+    if (line.inner.quote != Quote::none)
+        line.text += literal_in(line.quote, after(line.inner.quote) + literal_in(line.inner.quote, value));
+    else
+        line.text += literal_in(line.quote, after(Quote::none) +
+                                                (shell::is_plain_word(value) ? value : shell_quote(value)));
 }
 
 static void append_field(Line& line, size_t code_at, const ThumbnailerFields& fields)
@@ -241,9 +261,33 @@ static void append_character(Line& line, size_t at)
     if (line.quote == Quote::none && (c == '\'' || c == '"')) {
         line.quote = c == '\'' ? Quote::single : Quote::twin;
         line.quote_start = at;
+        line.inner = {};
     } else if (line.quote != Quote::none && c == quote_character(line.quote)) {
         line.quote = Quote::none;
+    } else if (line.quote != Quote::none) {
+        if (c == '\\' && !line.inner.escaped)
+            line.inner_escape_at = line.text.size() - 1;
+        line.inner.see(c);
     }
+}
+
+// A backslash outside single quotes at `at`, followed by a character that is not a code; returns the index
+// of that character.
+static size_t append_escape(Line& line, size_t at)
+{
+    const char next = line.command[at + 1];
+    line.text += line.command.substr(at, 2);
+    if (line.quote == Quote::twin) {
+        // In double quotes only these lose their backslash; before anything else it stays for the script.
+        if (!strchr("$`\"\\\n", next)) {
+            line.inner_escape_at = line.text.size() - 2;
+            line.inner.see('\\');
+        } else if (next == '\\' && !line.inner.escaped) {
+            line.inner_escape_at = line.text.size() - 2;
+        }
+        line.inner.see(next);
+    }
+    return at + 1;
 }
 
 std::string korvel_vfs_thumbnailer_expand(std::string_view command, const ThumbnailerFields& fields)
@@ -251,7 +295,6 @@ std::string korvel_vfs_thumbnailer_expand(std::string_view command, const Thumbn
     Line line{command};
     for (size_t at = 0; at < command.size(); ++at) {
         const char c = command[at];
-        const bool next_is_code = at + 1 < command.size() && command[at + 1] == '%';
         if (c == '%') {
             // A "%" at the very end ends the text.
             if (at + 1 == command.size())
@@ -260,11 +303,12 @@ std::string korvel_vfs_thumbnailer_expand(std::string_view command, const Thumbn
             ++at;
         } else if (c == '\\' && line.quote != Quote::single) {
             // A backslash would take the first character of a value that follows, so it goes there.
-            if (next_is_code)
+            if (at + 1 < command.size() && command[at + 1] == '%')
                 continue;
-            line.text += c;
-            if (at + 1 < command.size())
-                line.text += command[++at];
+            if (at + 1 == command.size())
+                line.text += c;
+            else
+                at = append_escape(line, at);
         } else {
             append_character(line, at);
         }
