@@ -1,6 +1,7 @@
 #include "app/views/column_editor.h"
 
 #include "app/core/model/preferences.h"
+#include "app/core/prompts/abstract_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/views/column_model.h"
 #include "base/i18n.h"
@@ -8,7 +9,7 @@
 #include "widgets/binding.h"
 
 struct KorvelColumnEditor {
-    GtkDialog parent;
+    KorvelAbstractDialog parent;
 
     struct State {
         Ref<KorvelPreferences> preferences;
@@ -23,10 +24,10 @@ struct KorvelColumnEditor {
 };
 
 struct KorvelColumnEditorClass {
-    GtkDialogClass parent;
+    KorvelAbstractDialogClass parent;
 };
 
-DEFINE_TYPE(KorvelColumnEditor, korvel_column_editor, GTK_TYPE_DIALOG)
+DEFINE_TYPE(KorvelColumnEditor, korvel_column_editor, KORVEL_TYPE_ABSTRACT_DIALOG)
 
 static GtkTreeSelection* selection_of(KorvelColumnEditor* editor)
 {

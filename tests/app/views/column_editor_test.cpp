@@ -4,6 +4,7 @@
 #include "app/core/model/value_transforms.h"
 #include "app/views/column_model.h"
 #include "base/property.h"
+#include "base/weak_ref.h"
 #include "support/display.h"
 #include "support/widgets.h"
 #include "vfs/files/init.h"
@@ -22,9 +23,14 @@ protected:
         preferences = korvel_preferences_get();
         model = korvel_column_model_get_default();
         editor = korvel_column_editor_new();
+        alive.reset(editor);
         show_and_focus(editor);
     }
-    ~ColumnEditor() override { gtk_widget_destroy(editor); }
+    ~ColumnEditor() override
+    {
+        if (alive)
+            gtk_widget_destroy(editor);
+    }
 
     GtkWidget* button(const char* label) { return GTK_WIDGET(find_button(editor, label)); }
     bool sensitive(const char* label) { return gtk_widget_is_sensitive(button(label)); }
@@ -33,6 +39,7 @@ protected:
     Ref<KorvelPreferences> preferences;
     Ref<KorvelColumnModel> model;
     GtkWidget* editor = nullptr;
+    WeakRef<GtkWidget> alive;
 };
 
 TEST_F(ColumnEditor, TheNameStaysShownAndTheButtonsFollowTheSelectedRow)
@@ -74,6 +81,12 @@ TEST_F(ColumnEditor, TheExpandBoxIsTheOppositeOfFixedColumns)
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
     click(center_of(check));
     EXPECT_TRUE(korvel_preferences_get_boolean("last-details-view-fixed-columns"));
+}
+
+TEST_F(ColumnEditor, ControlWClosesIt)
+{
+    press_keys("ctrl+w");
+    EXPECT_FALSE(alive);
 }
 
 } // namespace
