@@ -4,8 +4,11 @@
 #include "app/core/model/value_transforms.h"
 #include "app/views/column_model.h"
 #include "base/property.h"
+#include "base/signal.h"
 #include "base/weak_ref.h"
 #include "support/display.h"
+#include "support/files.h"
+#include "support/wait.h"
 #include "support/widgets.h"
 #include "vfs/files/init.h"
 
@@ -81,6 +84,24 @@ TEST_F(ColumnEditor, TheExpandBoxIsTheOppositeOfFixedColumns)
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
     click(center_of(check));
     EXPECT_TRUE(korvel_preferences_get_boolean("last-details-view-fixed-columns"));
+}
+
+TEST_F(ColumnEditor, HelpOpensThePageOnTheColumnsAndLeavesTheEditorOpen)
+{
+    const std::string browser = write_script("bin/browser", "printf '%s' \"$1\" > \"$HOME/opened\"");
+    write_file(".config/yolm4/helpers.rc", "WebBrowser=" + browser + "\n");
+    // A response would end the editor's modal run.
+    int responses = 0;
+    const Connection responded = connect_signal(editor, "response", [&](gint) { ++responses; });
+    GtkWidget* help = button("Help");
+    EXPECT_TRUE(gtk_button_box_get_child_secondary(GTK_BUTTON_BOX(gtk_widget_get_parent(help)), help));
+    click(center_of(help));
+    EXPECT_TRUE(wait_until([] {
+        return read_file("opened").ends_with(
+            "/doc/Bravolen/html/C/the-file-manager-window.html#visible-columns-in-the-detailed-list-view");
+    })) << read_file("opened");
+    EXPECT_EQ(responses, 0);
+    EXPECT_TRUE(alive);
 }
 
 TEST_F(ColumnEditor, ControlWClosesIt)
