@@ -320,3 +320,15 @@ TEST_F(ChooserDialog, GoesWhenItsFileGoes)
     korvel_file_destroy(file.get());
     EXPECT_FALSE(alive);
 }
+
+TEST_F(ChooserDialog, ControlWClosesIt)
+{
+    korvel_show_chooser_dialog(nullptr, file_of(write_file("plan.note")).get(), true);
+    KorvelChooserDialog* dialog = shown_dialog();
+    ASSERT_TRUE(dialog);
+    const WeakRef<KorvelChooserDialog> alive(dialog);
+    press_keys("ctrl+w");
+    EXPECT_FALSE(alive);
+    if (alive)
+        gtk_widget_destroy(GTK_WIDGET(dialog));
+}
