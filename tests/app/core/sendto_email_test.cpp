@@ -201,3 +201,10 @@ TEST_F(SendtoEmailDialogs, CancellingTheQuestionOrTheCompressionSendsNothingAndL
     EXPECT_THAT(list_folder(scratch_path("tmp")),
                 testing::Not(testing::Contains(testing::StartsWith("bravolen-sendto-email"))));
 }
+
+TEST_F(SendtoEmailDialogs, AMailReaderThatCannotBeStartedIsToldInOneSentence)
+{
+    write_file(".config/yolm4/helpers.rc", "MailReader=" + home_path("bin/no-such-reader") + "\n");
+    EXPECT_EQ(run({write_file("a.txt", "a")}, {GTK_RESPONSE_CLOSE}), 0);
+    EXPECT_THAT(texts, ElementsAre("Failed to compose new email.|Close"));
+}
