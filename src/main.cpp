@@ -129,6 +129,7 @@ static void print_version()
     g_print("\t%s\n\n", _("The Bravolen developers."));
     g_print("%s\n\n", _("This is free software, and comes with no warranty."));
     g_print("%s\n", _("Please report bugs to the Bravolen developers."));
+    g_print("\n");
 }
 
 // The window of the bulk renamer, unshown; the application shows it and keeps it among its windows.

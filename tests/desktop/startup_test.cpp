@@ -14,6 +14,7 @@ TEST(Startup, VersionComesFirstWhateverElseIsAskedFor)
     Program program({"-B", "--version", "missing"});
     EXPECT_EQ(program.wait(), 0);
     EXPECT_THAT(program.output(), StartsWith("Bravolen 1.0.2 (Yolm 4.6.2)\n\n"));
+    EXPECT_THAT(program.output(), testing::EndsWith("developers.\n\n"));
 }
 
 TEST(Startup, WithoutADisplayOnlyInternalCommandsRun)

@@ -1,6 +1,8 @@
 #include "app/views/column_editor.h"
 
 #include "app/core/model/preferences.h"
+#include "app/core/prompts/abstract_dialog.h"
+#include "app/core/prompts/help.h"
 #include "app/core/toolkit.h"
 #include "app/views/column_model.h"
 #include "base/i18n.h"
@@ -8,7 +10,7 @@
 #include "widgets/binding.h"
 
 struct KorvelColumnEditor {
-    GtkDialog parent;
+    KorvelAbstractDialog parent;
 
     struct State {
         Ref<KorvelPreferences> preferences;
@@ -23,10 +25,10 @@ struct KorvelColumnEditor {
 };
 
 struct KorvelColumnEditorClass {
-    GtkDialogClass parent;
+    KorvelAbstractDialogClass parent;
 };
 
-DEFINE_TYPE(KorvelColumnEditor, korvel_column_editor, GTK_TYPE_DIALOG)
+DEFINE_TYPE(KorvelColumnEditor, korvel_column_editor, KORVEL_TYPE_ABSTRACT_DIALOG)
 
 static GtkTreeSelection* selection_of(KorvelColumnEditor* editor)
 {
@@ -107,6 +109,23 @@ static void use_default(KorvelColumnEditor* editor)
         g_object_set(preferences, name, G_PARAM_SPEC_STRING(spec)->default_value, nullptr);
     }
     gtk_tree_selection_unselect_all(selection_of(editor));
+}
+
+// A plain button rather than a response, which would end the editor's modal run.
+static void add_help_button(KorvelColumnEditor* editor)
+{
+    GtkWidget* button = gtk_button_new_from_stock(GTK_STOCK_HELP);
+    connect_object(
+        button, "clicked",
+        +[](KorvelColumnEditor* editor) {
+            korvel_dialogs_show_help(editor, "the-file-manager-window",
+                                     "visible-columns-in-the-detailed-list-view");
+        },
+        editor);
+    GtkWidget* action_area = GTK_DIALOG(editor)->action_area;
+    gtk_box_pack_end(GTK_BOX(action_area), button, FALSE, TRUE, 0);
+    gtk_button_box_set_child_secondary(GTK_BUTTON_BOX(action_area), button, TRUE);
+    gtk_widget_show(button);
 }
 
 static GtkWidget* bold_frame(const char* title)
@@ -216,6 +235,7 @@ static void korvel_column_editor_init(KorvelColumnEditor* editor)
     gtk_window_set_title(GTK_WINDOW(editor), _("Configure Columns in the Detailed List View"));
     gtk_window_set_resizable(GTK_WINDOW(editor), FALSE);
     gtk_dialog_set_has_separator(dialog, FALSE);
+    add_help_button(editor);
     gtk_dialog_add_button(dialog, GTK_STOCK_CLOSE, GTK_RESPONSE_CLOSE);
     gtk_dialog_set_default_response(dialog, GTK_RESPONSE_CLOSE);
 

@@ -7,6 +7,7 @@
 #include "app/core/prompts/replace_dialog.h"
 #include "app/core/toolkit.h"
 #include "base/text.h"
+#include "icon_fixture.h"
 #include "prompts_fixture.h"
 #include "support/logs.h"
 #include "support/wait.h"
@@ -244,6 +245,25 @@ TEST_F(Prompts, RenamingAFileRenamesItOnDisk)
     EXPECT_TRUE(script.done());
     EXPECT_EQ(read_file("summary.txt"), "content");
     EXPECT_FALSE(exists("report.old.txt"));
+}
+
+TEST_F(Prompts, TheRenameDialogShowsTheFilesOwnIcon)
+{
+    GtkWidget* parent = parent_window();
+    const std::string icon = write_picture("red.png", 48, 48, 0xff0000);
+    write_file("tool.desktop",
+               "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=" + icon + "\n");
+    const Ref<KorvelFile> launcher = file_of(home_path("tool.desktop"));
+    guint32 shown = 0;
+    const DialogScript script({[&](GtkWindow* dialog) {
+        GtkWidget* table = find_widgets(GTK_WIDGET(dialog), GTK_TYPE_TABLE).at(0);
+        for (GtkWidget* image : find_widgets(table, GTK_TYPE_IMAGE))
+            shown = pixel_at(gtk_image_get_pixbuf(GTK_IMAGE(image)), 24, 24);
+        press_keys("Escape");
+    }});
+    EXPECT_FALSE(korvel_dialogs_show_rename_file(parent, launcher.get()));
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(shown, 0xff0000u);
 }
 
 TEST_F(Prompts, AFolderKeepsItsNameUnselectedAndTheSameNameRenamesNothing)

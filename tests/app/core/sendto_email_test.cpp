@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <functional>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -121,13 +122,16 @@ TEST_F(SendtoEmailProgram, AFolderIsPackedWithoutTouchingTheOriginals)
     ASSERT_EQ(arguments.size(), 2);
     ASSERT_THAT(arguments[1], testing::StartsWith("?attach=file://"));
     const std::string archive = arguments[1].substr(strlen("?attach=file://"));
-    EXPECT_THAT(archive, testing::EndsWith("/Folder.zip"));
+    // In the system's own temporary folder, wherever TMPDIR points.
+    EXPECT_THAT(archive, testing::MatchesRegex("/tmp/bravolen-sendto-email\\.[^/]{6}/Folder\\.zip"));
     EXPECT_EQ(read_tree(home_path("Folder")), before);
 
     const Outcome listing = run_command({"unzip", "-Z1", archive});
     EXPECT_THAT(
         split(std::string(trim(listing.output)), "\n"),
         testing::UnorderedElementsAre("Folder/", "Folder/-m", "Folder/inner/", "Folder/inner/data.txt"));
+    // The program leaves the archive for the mail reader.
+    run_command({"rm", "-rf", archive.substr(0, archive.rfind('/'))});
 }
 
 TEST_F(SendtoEmailProgram, BadArgumentsEndWithAMessage)
@@ -157,7 +161,8 @@ protected:
         std::vector<gchar*> argv = borrow_strv(files);
         const Source answer = Source::timeout(20, [&] {
             for (GtkWidget* window : take_list_items<GtkWidget>(gtk_window_list_toplevels())) {
-                if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window) || responses.empty())
+                if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window) || responses.empty() ||
+                    (answer_when && !answer_when()))
                     continue;
                 texts.push_back(join(label_texts(window), "|"));
                 const int response = responses.front();
@@ -170,6 +175,8 @@ protected:
     }
 
     std::vector<std::string> texts;
+    // Dialogs are answered only once this holds, where it is given.
+    std::function<bool()> answer_when;
 };
 
 } // namespace
@@ -191,13 +198,22 @@ TEST_F(SendtoEmailDialogs, CancellingTheQuestionOrTheCompressionSendsNothingAndL
     EXPECT_EQ(run({a, b}, {GTK_RESPONSE_CANCEL}), 0);
     EXPECT_THAT(texts.at(0), HasSubstr("Send 2 files as compressed archive?"));
 
-    // A packer that waits until it is stopped.
-    write_script("bin/zip", "while :; do sleep 1; done");
+    // A packer that tells where it works and waits until it is stopped.
+    write_script("bin/zip", "pwd >'" + home_path("packing") + "'; while :; do sleep 1; done");
     texts.clear();
+    answer_when = [&] { return texts.empty() || read_file("packing").ends_with("\n"); };
     EXPECT_EQ(run({a, b}, {GTK_RESPONSE_YES, GTK_RESPONSE_CANCEL}), 0);
     ASSERT_EQ(texts.size(), 2);
     EXPECT_THAT(texts[1], HasSubstr("Compressing files..."));
     EXPECT_TRUE(composed().empty());
-    EXPECT_THAT(list_folder(scratch_path("tmp")),
-                testing::Not(testing::Contains(testing::StartsWith("bravolen-sendto-email"))));
+    const std::string links = std::string(trim(read_file("packing")));
+    EXPECT_THAT(links, testing::StartsWith("/tmp/bravolen-sendto-email."));
+    EXPECT_FALSE(exists(links.substr(0, links.rfind('/'))));
+}
+
+TEST_F(SendtoEmailDialogs, AMailReaderThatCannotBeStartedIsToldInOneSentence)
+{
+    write_file(".config/yolm4/helpers.rc", "MailReader=" + home_path("bin/no-such-reader") + "\n");
+    EXPECT_EQ(run({write_file("a.txt", "a")}, {GTK_RESPONSE_CLOSE}), 0);
+    EXPECT_THAT(texts, ElementsAre("Failed to compose new email.|Close"));
 }

@@ -320,3 +320,51 @@ TEST_F(ChooserDialog, GoesWhenItsFileGoes)
     korvel_file_destroy(file.get());
     EXPECT_FALSE(alive);
 }
+
+TEST_F(ChooserDialog, ControlWClosesIt)
+{
+    korvel_show_chooser_dialog(nullptr, file_of(write_file("plan.note")).get(), true);
+    KorvelChooserDialog* dialog = shown_dialog();
+    ASSERT_TRUE(dialog);
+    const WeakRef<KorvelChooserDialog> alive(dialog);
+    press_keys("ctrl+w");
+    EXPECT_FALSE(alive);
+    if (alive)
+        gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+TEST_F(ChooserDialog, TheButtonTellsWhyADefaultCouldNotBeSet)
+{
+    application(user_applications("viewer.desktop"), "Viewer", "application/x-note;");
+    application(user_applications("editor.desktop"), "Editor", "application/x-note;");
+    write_file(user_applications("mimeinfo.cache"),
+               "[MIME Cache]\napplication/x-note=viewer.desktop;editor.desktop;\n");
+    // The list of defaults cannot be written where a folder stands.
+    make_folder(user_applications("defaults.list"));
+    const Ref<KorvelFile> file = file_of(write_file("plan.note"));
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* button = korvel_chooser_button_new();
+    korvel_chooser_button_set_file(KORVEL_CHOOSER_BUTTON(button), file.get());
+    gtk_container_add(GTK_CONTAINER(window), button);
+    show_and_focus(window);
+
+    GtkWidget* editor = nullptr;
+    GtkWidget* close = nullptr;
+    std::vector<std::string> shown;
+    run_steps({
+        {[] { return true; }, [&] { return click_at(center_of(button)); }},
+        {[&] { return (editor = menu_item("Editor")); }, [&] { return click_at(center_of(editor)); }},
+        {[&] { return (close = visible_widget(GTK_TYPE_MESSAGE_DIALOG, GTK_TYPE_BUTTON, "Close")); },
+         [&] {
+             shown = label_texts(gtk_widget_get_toplevel(close));
+             return std::vector<std::string>{"key", "Return"};
+         }},
+    });
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], "Failed to set default application for \"plan.note\".");
+    EXPECT_THAT(shown[1], testing::EndsWith("."));
+    EXPECT_EQ(shown[2], "Close");
+    EXPECT_THAT(label_texts(button), ElementsAre("Viewer"));
+    gtk_widget_destroy(window);
+}

@@ -4,7 +4,11 @@
 #include "app/core/model/value_transforms.h"
 #include "app/views/column_model.h"
 #include "base/property.h"
+#include "base/signal.h"
+#include "base/weak_ref.h"
 #include "support/display.h"
+#include "support/files.h"
+#include "support/wait.h"
 #include "support/widgets.h"
 #include "vfs/files/init.h"
 
@@ -22,9 +26,14 @@ protected:
         preferences = korvel_preferences_get();
         model = korvel_column_model_get_default();
         editor = korvel_column_editor_new();
+        alive.reset(editor);
         show_and_focus(editor);
     }
-    ~ColumnEditor() override { gtk_widget_destroy(editor); }
+    ~ColumnEditor() override
+    {
+        if (alive)
+            gtk_widget_destroy(editor);
+    }
 
     GtkWidget* button(const char* label) { return GTK_WIDGET(find_button(editor, label)); }
     bool sensitive(const char* label) { return gtk_widget_is_sensitive(button(label)); }
@@ -33,6 +42,7 @@ protected:
     Ref<KorvelPreferences> preferences;
     Ref<KorvelColumnModel> model;
     GtkWidget* editor = nullptr;
+    WeakRef<GtkWidget> alive;
 };
 
 TEST_F(ColumnEditor, TheNameStaysShownAndTheButtonsFollowTheSelectedRow)
@@ -74,6 +84,30 @@ TEST_F(ColumnEditor, TheExpandBoxIsTheOppositeOfFixedColumns)
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)));
     click(center_of(check));
     EXPECT_TRUE(korvel_preferences_get_boolean("last-details-view-fixed-columns"));
+}
+
+TEST_F(ColumnEditor, HelpOpensThePageOnTheColumnsAndLeavesTheEditorOpen)
+{
+    const std::string browser = write_script("bin/browser", "printf '%s' \"$1\" > \"$HOME/opened\"");
+    write_file(".config/yolm4/helpers.rc", "WebBrowser=" + browser + "\n");
+    // A response would end the editor's modal run.
+    int responses = 0;
+    const Connection responded = connect_signal(editor, "response", [&](gint) { ++responses; });
+    GtkWidget* help = button("Help");
+    EXPECT_TRUE(gtk_button_box_get_child_secondary(GTK_BUTTON_BOX(gtk_widget_get_parent(help)), help));
+    click(center_of(help));
+    EXPECT_TRUE(wait_until([] {
+        return read_file("opened").ends_with(
+            "/doc/Bravolen/html/C/the-file-manager-window.html#visible-columns-in-the-detailed-list-view");
+    })) << read_file("opened");
+    EXPECT_EQ(responses, 0);
+    EXPECT_TRUE(alive);
+}
+
+TEST_F(ColumnEditor, ControlWClosesIt)
+{
+    press_keys("ctrl+w");
+    EXPECT_FALSE(alive);
 }
 
 } // namespace

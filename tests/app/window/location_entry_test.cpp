@@ -11,6 +11,7 @@
 #include "base/signal.h"
 #include "base/source.h"
 #include "base/text.h"
+#include "base/weak_ref.h"
 #include "support/display.h"
 #include "support/wait.h"
 #include "support/widgets.h"
@@ -260,6 +261,26 @@ TEST_F(LocationDialog, OpensOnlyWhatExists)
     EXPECT_EQ(korvel_location_dialog_get_selected_file(KORVEL_LOCATION_DIALOG(dialog)),
               file_of(home_path("existing")).get());
     gtk_widget_destroy(dialog);
+}
+
+TEST_F(LocationDialog, ControlWClosesItWhereTheEntryDoesNotTakeTheKeyForItself)
+{
+    make_folder("work");
+    GtkWidget* dialog = korvel_location_dialog_new();
+    korvel_location_dialog_set_selected_file(KORVEL_LOCATION_DIALOG(dialog),
+                                             file_of(home_path("work")).get());
+    show_and_focus(dialog);
+    const WeakRef<GtkWidget> alive(dialog);
+    GtkWidget* entry = find_widgets(dialog, KORVEL_TYPE_PATH_ENTRY).at(0);
+    gtk_widget_grab_focus(entry);
+    gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+    press_keys("ctrl+w");
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entry))), home_path() + "/");
+    ASSERT_TRUE(alive);
+
+    gtk_widget_grab_focus(GTK_WIDGET(find_button(dialog, "Cancel")));
+    press_keys("ctrl+w");
+    EXPECT_FALSE(alive);
 }
 
 } // namespace

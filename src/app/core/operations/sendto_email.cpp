@@ -112,7 +112,8 @@ void korvel_sendto_email_show_error(const GError* error, const std::string& what
 {
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_CLOSE, "%s.", what.c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s.", error ? error->message : "");
+    if (error)
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s.", error->message);
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
 }
@@ -285,13 +286,14 @@ static bool compress(const Workspace& workspace, const std::string& archive,
 static int send_packed(std::span<const Ref<KorvelVfsInfo>> infos)
 {
     Error error;
-    const std::optional<std::string> folder =
-        take_optional_string(g_dir_make_tmp("bravolen-sendto-email.XXXXXX", error.out()));
-    if (!folder) {
+    // In /tmp itself rather than below TMPDIR, which the mail reader, started apart from us, need not share.
+    std::string folder = "/tmp/bravolen-sendto-email.XXXXXX";
+    if (!g_mkdtemp(folder.data())) {
+        set_errno_error(error.out(), errno);
         korvel_sendto_email_show_error(error.get(), _("Failed to create temporary directory"));
         return EXIT_SUCCESS;
     }
-    const Workspace workspace{*folder, join_path(*folder, "files")};
+    const Workspace workspace{folder, join_path(folder, "files")};
     if (mkdir(workspace.links.c_str(), 0700) != 0) {
         set_errno_error(error.out(), errno);
         korvel_sendto_email_show_error(error.get(), _("Failed to create temporary directory"));

@@ -13,7 +13,7 @@ inline constexpr const char* korvel_sendto_email_name = "bravolen-sendto-email";
 
 int korvel_sendto_email_main(int argc, char** argv);
 
-// A modal error dialog: "<what>." over "<the error's message>.".
+// A modal error dialog: "<what>." over "<the error's message>.", or "<what>." alone without an error.
 void korvel_sendto_email_show_error(const GError* error, const std::string& what);
 
 // How files are sent.

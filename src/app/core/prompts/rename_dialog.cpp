@@ -1,12 +1,12 @@
 #include "app/core/prompts/rename_dialog.h"
 
+#include "app/core/icons/icon_factory.h"
 #include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
 #include "base/error.h"
 #include "base/i18n.h"
 #include "base/text.h"
 #include "base/weak_ref.h"
-#include "widgets/icon_names.h"
 
 #include <gtk/gtk.h>
 
@@ -16,12 +16,14 @@ constexpr int icon_size = 48;
 
 } // namespace
 
-// The file's icon from the theme of the dialog's screen, or none.
+// The file's icon as the views show it, a launcher's own icon or a thumbnail included, for the dialog's
+// screen; or none.
 static GtkWidget* file_image(GtkWidget* dialog, KorvelFile* file)
 {
-    GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(dialog));
-    const std::string name = korvel_file_get_icon_name(file, KORVEL_FILE_ICON_STATE_DEFAULT, theme);
-    const Ref<GdkPixbuf> icon = vek_icon_theme_load_icon(theme, name.c_str(), icon_size);
+    const Ref<KorvelIconFactory> factory =
+        korvel_icon_factory_get_for_icon_theme(gtk_icon_theme_get_for_screen(gtk_widget_get_screen(dialog)));
+    const Ref<GdkPixbuf> icon =
+        korvel_icon_factory_load_file_icon(factory.get(), file, KORVEL_FILE_ICON_STATE_DEFAULT, icon_size);
     return icon ? gtk_image_new_from_pixbuf(icon.get()) : nullptr;
 }
 

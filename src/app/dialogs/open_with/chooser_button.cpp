@@ -1,5 +1,6 @@
 #include "app/dialogs/open_with/chooser_button.h"
 
+#include "app/core/prompts/error_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/open_with/chooser_dialog.h"
 #include "base/error.h"
@@ -117,14 +118,8 @@ static void set_default(KorvelChooserButton* chooser_button, KorvelVfsMimeApplic
         korvelx_file_info_changed(KORVELX_FILE_INFO(file.get()));
         return;
     }
-    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(chooser_button));
-    GtkWidget* message = gtk_message_dialog_new(
-        gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr, GTK_DIALOG_MODAL,
-        GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, _("Failed to set default application for \"%s\""),
-        korvel_file_get_display_name(file.get()));
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s.", error.message());
-    gtk_dialog_run(GTK_DIALOG(message));
-    gtk_widget_destroy(message);
+    korvel_dialogs_show_error(chooser_button, error.get(), _("Failed to set default application for \"%s\""),
+                              korvel_file_get_display_name(file.get()));
 }
 
 static void on_application_chosen(KorvelChooserButton* chooser_button, GtkMenuItem* item)

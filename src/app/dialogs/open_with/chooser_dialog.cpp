@@ -1,6 +1,7 @@
 #include "app/dialogs/open_with/chooser_dialog.h"
 
 #include "app/core/operations/application.h"
+#include "app/core/prompts/abstract_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/dialogs/open_with/chooser_model.h"
 #include "app/dialogs/open_with/command.h"
@@ -19,7 +20,7 @@
 #include <string>
 
 struct KorvelChooserDialog {
-    GtkDialog parent;
+    KorvelAbstractDialog parent;
 
     struct State {
         Ref<KorvelFile> file;
@@ -39,10 +40,10 @@ struct KorvelChooserDialog {
 };
 
 struct KorvelChooserDialogClass {
-    GtkDialogClass parent;
+    KorvelAbstractDialogClass parent;
 };
 
-DEFINE_TYPE(KorvelChooserDialog, korvel_chooser_dialog, GTK_TYPE_DIALOG)
+DEFINE_TYPE(KorvelChooserDialog, korvel_chooser_dialog, KORVEL_TYPE_ABSTRACT_DIALOG)
 
 // A modal error message over the dialog: what failed, and why, each as a sentence.
 static void show_error(GtkWidget* parent, const GError* error, const std::string& what)

@@ -1,12 +1,13 @@
 #include "app/window/location/location_dialog.h"
 
+#include "app/core/prompts/abstract_dialog.h"
 #include "app/core/toolkit.h"
 #include "app/window/location/path_entry.h"
 #include "base/i18n.h"
 #include "widgets/binding.h"
 
 struct KorvelLocationDialog {
-    GtkDialog parent;
+    KorvelAbstractDialog parent;
 
     struct State {
         KorvelPathEntry* entry = nullptr;
@@ -14,10 +15,10 @@ struct KorvelLocationDialog {
 };
 
 struct KorvelLocationDialogClass {
-    GtkDialogClass parent;
+    KorvelAbstractDialogClass parent;
 };
 
-DEFINE_TYPE(KorvelLocationDialog, korvel_location_dialog, GTK_TYPE_DIALOG)
+DEFINE_TYPE(KorvelLocationDialog, korvel_location_dialog, KORVEL_TYPE_ABSTRACT_DIALOG)
 
 static gboolean is_set(const GValue* source, GValue* target, gpointer)
 {
