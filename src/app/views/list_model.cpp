@@ -1137,24 +1137,39 @@ static std::string one_file_text(KorvelFile* file)
     return text;
 }
 
-static std::string selection_text(std::span<KorvelFile* const> files)
+static std::string selection_text(int count, guint64 total)
 {
-    guint64 total = 0;
-    for (KorvelFile* file : files) {
-        korvel_file_refresh(file);
-        total += korvel_file_get_info(file)->size;
-    }
-    const int count = static_cast<int>(files.size());
     if (total == 0)
         return strprintf(P_("%d item selected", "%d items selected", count), count);
     return strprintf(P_("%d item selected (%s)", "%d items selected (%s)", count), count,
                      korvel_vfs_humanize_size(static_cast<gint64>(total)).c_str());
 }
 
+// Whether the paths name every row once, so that their sizes add up to the folder's total.
+static bool names_every_row(KorvelListModel* model, std::span<GtkTreePath* const> paths)
+{
+    const size_t rows = row_count(model);
+    if (paths.size() != rows || rows < 2)
+        return false;
+    std::vector<bool> seen(rows);
+    for (GtkTreePath* path : paths) {
+        const int position = gtk_tree_path_get_depth(path) == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
+        if (position < 0 || size_t(position) >= rows || seen[position])
+            return false;
+        seen[position] = true;
+    }
+    return true;
+}
+
 std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
                                                  std::span<GtkTreePath* const> selected_paths)
 {
     g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), "");
+    // All rows selected: the total gathered for the folder is their sum, and reading every record again
+    // would cost as much as the listing.
+    if (const std::optional<guint64> total = model->state.total_size.total;
+        total && names_every_row(model, selected_paths))
+        return selection_text(int(selected_paths.size()), *total);
     std::vector<KorvelFile*> files;
     for (GtkTreePath* path : selected_paths) {
         GtkTreeIter iter;
@@ -1165,7 +1180,12 @@ std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
         return folder_text(model);
     if (files.size() == 1)
         return one_file_text(files.front());
-    return selection_text(files);
+    guint64 total = 0;
+    for (KorvelFile* file : files) {
+        korvel_file_refresh(file);
+        total += korvel_file_get_info(file)->size;
+    }
+    return selection_text(int(files.size()), total);
 }
 
 void korvel_list_model_set_view(KorvelListModel* model, GtkScrolledWindow* view)
