@@ -108,6 +108,8 @@ struct KorvelListModel {
         ListModelOrder order;
         KorvelDateStyle date_style = KORVEL_DATE_STYLE_SIMPLE;
         bool show_hidden = false;
+        // While "row-deleted" is emitted: the file whose row went, which may be gone itself.
+        KorvelFile* deleted_file = nullptr;
         // Tells our iterators from those of other models, and from those that walked past the last row.
         gint stamp = static_cast<gint>(g_random_int() | 1);
     } state;
@@ -289,13 +291,21 @@ static void insert_rows(KorvelListModel* model, std::span<KorvelFile* const> fil
     }
 }
 
+// The row is out of the model when listeners hear of it, so they are told whose row it was.
+static void emit_row_deleted(KorvelListModel* model, KorvelFile* file, int position)
+{
+    KorvelFile* outer = std::exchange(model->state.deleted_file, file);
+    gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+    model->state.deleted_file = outer;
+}
+
 static void remove_row(KorvelListModel* model, KorvelFile* file)
 {
     GSequenceIter* node = model->state.index.find(file);
     const int position = g_sequence_iter_get_position(node);
     model->state.index.erase(file);
     g_sequence_remove(node);
-    gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+    emit_row_deleted(model, file, position);
 }
 
 // Moves the nodes into the order that `new_order` gives by their old positions, and tells the listeners.
@@ -480,10 +490,11 @@ static void clear_rows(KorvelListModel* model)
     GSequence* rows = model->state.rows.get();
     while (!g_sequence_is_empty(rows)) {
         GSequenceIter* first = g_sequence_get_begin_iter(rows);
-        model->state.index.erase(file_of(first));
+        KorvelFile* file = file_of(first);
+        model->state.index.erase(file);
         g_sequence_remove(first);
         if (announce)
-            gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(0).get());
+            emit_row_deleted(model, file, 0);
     }
     model->state.hidden.clear();
 }
@@ -1009,7 +1020,7 @@ static void hide_hidden_files(KorvelListModel* model)
         KorvelFile* file = file_of(nodes[position]);
         model->state.index.erase(file);
         g_sequence_remove(nodes[position]);
-        gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+        emit_row_deleted(model, file, position);
         notify_num_files(model);
     }
 }
@@ -1036,6 +1047,12 @@ Ref<KorvelFile> korvel_list_model_get_file(KorvelListModel* model, GtkTreeIter* 
     g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), nullptr);
     GSequenceIter* node = node_of(model, iter);
     return node ? retain(file_of(node)) : nullptr;
+}
+
+KorvelFile* korvel_list_model_get_deleted_file(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), nullptr);
+    return model->state.deleted_file;
 }
 
 guint korvel_list_model_get_num_files(KorvelListModel* model)
