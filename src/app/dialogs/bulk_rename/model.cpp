@@ -263,6 +263,8 @@ static bool update(KorvelRenamerModel* model)
 {
     auto& state = model->state;
     const auto deadline = std::chrono::steady_clock::now() + update_slice;
+    // Every row may enter the table of names: growing it step by step would hash all of them again each time.
+    state.by_name.reserve(state.items.size());
     while (!state.frozen && state.cursor < state.items.size()) {
         Item* item = state.items[state.cursor].get();
         ++state.cursor;
