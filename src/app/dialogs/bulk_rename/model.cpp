@@ -27,8 +27,10 @@ struct NameKey {
     }
 };
 
+// Not noexcept, so that the table keeps each entry's hash: a lookup then never hashes the neighbours that it
+// passes, nor reads their keys.
 struct NameKeyHash {
-    std::size_t operator()(const NameKey& key) const noexcept
+    std::size_t operator()(const NameKey& key) const
     {
         return korvel_vfs_path_hash(key.folder.get()) * 31 + std::hash<std::string>()(key.name);
     }
