@@ -124,8 +124,9 @@ TEST(BulkRenameBench, PreviewAndRenameOfFiftyThousandFilesCostTenTimesFiveThousa
     korvelx_provider_factory_set_builtin_modules(modules);
     korvel_vfs_init();
     const Ref<KorvelxRenamer> renamer = number_renamer();
+    // As many runs of each, so that neither has more chances of a quiet moment.
     const Figures small = measure(5000, renamer.get(), 5);
-    const Figures large = measure(50000, renamer.get(), 2);
+    const Figures large = measure(50000, renamer.get(), 5);
     report("bulk rename: preview, 50,000 / 5,000 files", large.preview / small.preview, 12);
     report("bulk rename: rename on disk, 50,000 / 5,000 files", large.rename / small.rename, 12);
     report("bulk rename: longest pause of the main loop while 50,000 names are previewed",

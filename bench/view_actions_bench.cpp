@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 // An icon view of a large folder in a shown window.
@@ -98,16 +100,20 @@ Costs costs(int count)
     return result;
 }
 
+// Each run starts from an empty trash, so that the larger one does not also find the names of the smaller
+// one taken there.
 double delete_seconds(int count)
 {
     LargeView large(count);
     large.activate("select-all-files");
-    return seconds([&] {
+    const double result = seconds([&] {
         large.activate("delete");
         EXPECT_TRUE(
             wait_until([&] { return korvel_list_model_get_num_files(large.view->state.model.get()) == 0; },
                        std::chrono::minutes(5)));
     });
+    std::filesystem::remove_all(home_path(".local/share/Trash"));
+    return result;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -121,20 +122,27 @@ TEST(WindowBench, AHundredThousandFilesInEachView)
     }
 }
 
+// Both take a few hundredths of a second, about as long as the processor's ticks that tell when a process
+// rests: each gets the best of several runs, and the memory is the highest peak.
 TEST(WindowBench, AHundredFilesAgainstAnEmptyWindow)
 {
     write_settings("KorvelIconView");
     const std::string folder = make_large_folder(100);
-    const Measured run = run_program(folder);
+    constexpr int runs = 3;
+    Measured best{std::numeric_limits<double>::max(), 0};
+    double yardstick = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        const Measured measured = run_program(folder);
+        best = {std::min(best.seconds, measured.seconds), std::max(best.peak_mib, measured.peak_mib)};
 
-    const auto start = Clock::now();
-    Program empty({}, "", build_path("bench/empty_window"));
-    const double yardstick = seconds_until_rest(empty.pid(), "Empty", start);
-    ScreenWindow::find("Empty").close();
-    empty.wait();
-
-    report("window of 100 files until drawn and idle, against an empty window", run.seconds / yardstick, 5);
-    report("window of 100 files: peak memory", run.peak_mib, 40, "MiB");
+        const auto start = Clock::now();
+        Program empty({}, "", build_path("bench/empty_window"));
+        yardstick = std::min(yardstick, seconds_until_rest(empty.pid(), "Empty", start));
+        ScreenWindow::find("Empty").close();
+        empty.wait();
+    }
+    report("window of 100 files until drawn and idle, against an empty window", best.seconds / yardstick, 5);
+    report("window of 100 files: peak memory", best.peak_mib, 40, "MiB");
 }
 
 TEST(WindowBench, AWindowAtRestUsesNoProcessorTime)

@@ -320,3 +320,18 @@ INSTANTIATE_TEST_SUITE_P(
                                      Fault::SOURCE_VANISHING, Fault::CANCEL_AT_EACH_QUESTION,
                                      Fault::CANCEL_MID_FILE)),
     name_of_case);
+
+class Transfers : public JobTest {};
+
+TEST_F(Transfers, TellTheirNewFilesNewestFirst)
+{
+    for (const char* name : {"a", "b", "c"})
+        write_file(std::string("from/") + name, name);
+    ASSERT_TRUE(run(
+        korvel_vfs_move_files(paths_of({home_path("from/a"), home_path("from/b"), home_path("from/c")}),
+                              paths_of({home_path("to a"), home_path("to b"), home_path("to c")}), nullptr)));
+    EXPECT_THAT(new_files,
+                testing::ElementsAre("file://" + home_path("to%20c"), "file://" + home_path("to%20b"),
+                                     "file://" + home_path("to%20a")));
+    EXPECT_EQ(read_file("to c"), "c");
+}

@@ -110,6 +110,8 @@ struct KorvelListModel {
         ListModelOrder order;
         KorvelDateStyle date_style = KORVEL_DATE_STYLE_SIMPLE;
         bool show_hidden = false;
+        // While "row-deleted" is emitted: the file whose row went, which may be gone itself.
+        KorvelFile* deleted_file = nullptr;
         // Tells our iterators from those of other models, and from those that walked past the last row.
         gint stamp = static_cast<gint>(g_random_int() | 1);
     } state;
@@ -296,13 +298,21 @@ static void insert_rows(KorvelListModel* model, std::span<KorvelFile* const> fil
     }
 }
 
+// The row is out of the model when listeners hear of it, so they are told whose row it was.
+static void emit_row_deleted(KorvelListModel* model, KorvelFile* file, int position)
+{
+    KorvelFile* outer = std::exchange(model->state.deleted_file, file);
+    gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+    model->state.deleted_file = outer;
+}
+
 static void remove_row(KorvelListModel* model, KorvelFile* file)
 {
     GSequenceIter* node = model->state.index.find(file);
     const int position = g_sequence_iter_get_position(node);
     model->state.index.erase(file);
     g_sequence_remove(node);
-    gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+    emit_row_deleted(model, file, position);
 }
 
 // Moves the nodes into the order that `new_order` gives by their old positions, and tells the listeners.
@@ -487,10 +497,11 @@ static void clear_rows(KorvelListModel* model)
     GSequence* rows = model->state.rows.get();
     while (!g_sequence_is_empty(rows)) {
         GSequenceIter* first = g_sequence_get_begin_iter(rows);
-        model->state.index.erase(file_of(first));
+        KorvelFile* file = file_of(first);
+        model->state.index.erase(file);
         g_sequence_remove(first);
         if (announce)
-            gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(0).get());
+            emit_row_deleted(model, file, 0);
     }
     model->state.hidden.clear();
 }
@@ -1016,7 +1027,7 @@ static void hide_hidden_files(KorvelListModel* model)
         KorvelFile* file = file_of(nodes[position]);
         model->state.index.erase(file);
         g_sequence_remove(nodes[position]);
-        gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
+        emit_row_deleted(model, file, position);
         notify_num_files(model);
     }
 }
@@ -1043,6 +1054,12 @@ Ref<KorvelFile> korvel_list_model_get_file(KorvelListModel* model, GtkTreeIter* 
     g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), nullptr);
     GSequenceIter* node = node_of(model, iter);
     return node ? retain(file_of(node)) : nullptr;
+}
+
+KorvelFile* korvel_list_model_get_deleted_file(KorvelListModel* model)
+{
+    g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), nullptr);
+    return model->state.deleted_file;
 }
 
 guint korvel_list_model_get_num_files(KorvelListModel* model)
@@ -1145,24 +1162,39 @@ static std::string one_file_text(KorvelFile* file)
     return text;
 }
 
-static std::string selection_text(std::span<KorvelFile* const> files)
+static std::string selection_text(int count, guint64 total)
 {
-    guint64 total = 0;
-    for (KorvelFile* file : files) {
-        korvel_file_refresh(file);
-        total += korvel_file_get_info(file)->size;
-    }
-    const int count = static_cast<int>(files.size());
     if (total == 0)
         return strprintf(P_("%d item selected", "%d items selected", count), count);
     return strprintf(P_("%d item selected (%s)", "%d items selected (%s)", count), count,
                      korvel_vfs_humanize_size(static_cast<gint64>(total)).c_str());
 }
 
+// Whether the paths name every row once, so that their sizes add up to the folder's total.
+static bool names_every_row(KorvelListModel* model, std::span<GtkTreePath* const> paths)
+{
+    const size_t rows = row_count(model);
+    if (paths.size() != rows || rows < 2)
+        return false;
+    std::vector<bool> seen(rows);
+    for (GtkTreePath* path : paths) {
+        const int position = gtk_tree_path_get_depth(path) == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
+        if (position < 0 || size_t(position) >= rows || seen[position])
+            return false;
+        seen[position] = true;
+    }
+    return true;
+}
+
 std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
                                                  std::span<GtkTreePath* const> selected_paths)
 {
     g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), "");
+    // All rows selected: the total gathered for the folder is their sum, and reading every record again
+    // would cost as much as the listing.
+    if (const std::optional<guint64> total = model->state.total_size.total;
+        total && names_every_row(model, selected_paths))
+        return selection_text(int(selected_paths.size()), *total);
     std::vector<KorvelFile*> files;
     for (GtkTreePath* path : selected_paths) {
         GtkTreeIter iter;
@@ -1173,7 +1205,12 @@ std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
         return folder_text(model);
     if (files.size() == 1)
         return one_file_text(files.front());
-    return selection_text(files);
+    guint64 total = 0;
+    for (KorvelFile* file : files) {
+        korvel_file_refresh(file);
+        total += korvel_file_get_info(file)->size;
+    }
+    return selection_text(int(files.size()), total);
 }
 
 void korvel_list_model_set_view(KorvelListModel* model, GtkScrolledWindow* view)

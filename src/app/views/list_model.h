@@ -57,6 +57,9 @@ void korvel_list_model_set_show_hidden(KorvelListModel* model, bool show_hidden)
 
 Ref<KorvelFile> korvel_list_model_get_file(KorvelListModel* model, GtkTreeIter* iter);
 guint korvel_list_model_get_num_files(KorvelListModel* model);
+// While "row-deleted" is emitted, the file whose row went, borrowed; it may be finalized already unless the
+// caller holds it. Otherwise none.
+KorvelFile* korvel_list_model_get_deleted_file(KorvelListModel* model);
 
 // The paths of the rows that show these files, the last row first.
 std::vector<TreePath> korvel_list_model_get_paths_for_files(KorvelListModel* model,

@@ -156,28 +156,75 @@ static void navigator_init(KorvelNavigatorInterface* iface)
 
 // ---- Selection
 
-void korvel_standard_view_selection_changed(KorvelStandardView* view)
+// Whatever follows a new list of selected files.
+static void announce_selection(KorvelStandardView* view)
 {
     auto& state = view->state;
-    if (state.selection_frozen > 0) {
-        state.selection_dirty = true;
-        return;
-    }
     state.selection_dirty = false;
     state.selection_idle.cancel();
     state.selected_deleted = 0;
+    state.deleted_selected.clear();
+    state.changes_while_deleting = 0;
     state.new_files_token.reset();
-    state.selected_files.clear();
-    for (const TreePath& path : selected_paths(view))
-        if (Ref<KorvelFile> file = file_at(view, path.get()))
-            state.selected_files.push_back(std::move(file));
-    state.selected_list = borrow_list(state.selected_files);
     korvel_standard_view_update_actions(view);
     state.statusbar_text.reset();
     g_object_freeze_notify(G_OBJECT(view));
     g_object_notify(G_OBJECT(view), "statusbar-text");
     g_object_notify(G_OBJECT(view), "selected-files");
     g_object_thaw_notify(G_OBJECT(view));
+}
+
+void korvel_standard_view_selection_changed(KorvelStandardView* view)
+{
+    auto& state = view->state;
+    if (state.selection_frozen > 0) {
+        state.selection_dirty = true;
+        if (state.deleting_selected)
+            ++state.changes_while_deleting;
+        return;
+    }
+    state.selected_files.clear();
+    for (const TreePath& path : selected_paths(view))
+        if (Ref<KorvelFile> file = file_at(view, path.get()))
+            state.selected_files.push_back(std::move(file));
+    state.selected_list = borrow_list(state.selected_files);
+    announce_selection(view);
+}
+
+// Takes the files of the deleted rows out of both lists, which stand in the same order, in one walk.
+static void drop_deleted_files(KorvelStandardView* view)
+{
+    auto& state = view->state;
+    GList* list = state.selected_list.release();
+    GList* link = list;
+    auto kept = state.selected_files.begin();
+    for (auto file = state.selected_files.begin(); file != state.selected_files.end(); ++file) {
+        GList* current = std::exchange(link, link->next);
+        if (state.deleted_selected.contains(file->get())) {
+            list = g_list_delete_link(list, current);
+            continue;
+        }
+        if (kept != file)
+            *kept = std::move(*file);
+        ++kept;
+    }
+    state.selected_files.erase(kept, state.selected_files.end());
+    state.selected_list.reset(list);
+}
+
+// Once selected rows have gone. Reading the whole selection after each batch of deletions would make
+// removing many selected files quadratic; when the child told of no other change, the selection is the
+// stored one without the files that went.
+static void selected_rows_deleted(KorvelStandardView* view)
+{
+    auto& state = view->state;
+    if (state.selection_frozen > 0 || state.changes_while_deleting != state.selected_deleted ||
+        state.deleted_selected.size() != state.selected_deleted || state.selected_list.get() == nullptr) {
+        korvel_standard_view_selection_changed(view);
+        return;
+    }
+    drop_deleted_files(view);
+    announce_selection(view);
 }
 
 FrozenSelection::FrozenSelection(KorvelStandardView* view) : view_(view)
@@ -334,6 +381,9 @@ static void row_deleting(KorvelStandardView* view, GtkTreePath* path)
         return;
     state.deleting_selected = true;
     ++state.selection_frozen;
+    // Held by the stored selection, unless the selection changed meanwhile, which the count tells.
+    if (KorvelFile* file = korvel_list_model_get_deleted_file(state.model.get()))
+        state.deleted_selected.insert(file);
     const std::size_t remaining =
         state.selected_files.size() - std::min(state.selected_deleted, state.selected_files.size());
     ++state.selected_deleted;
@@ -349,7 +399,7 @@ static void row_deleted(KorvelStandardView* view)
     if (std::exchange(state.deleting_selected, false) && --state.selection_frozen == 0 &&
         state.selection_dirty && !state.selection_idle.pending())
         state.selection_idle =
-            Source::idle_once([view] { korvel_standard_view_selection_changed(view); }, G_PRIORITY_HIGH_IDLE);
+            Source::idle_once([view] { selected_rows_deleted(view); }, G_PRIORITY_HIGH_IDLE);
     const TreePath path = std::move(state.select_after_deletion);
     GtkTreeIter iter;
     if (path && gtk_tree_model_get_iter(GTK_TREE_MODEL(state.model.get()), &iter, path.get()))

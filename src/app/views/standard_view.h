@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #define KORVEL_TYPE_STANDARD_VIEW (korvel_standard_view_get_type())
@@ -81,9 +82,12 @@ struct KorvelStandardView {
         int selection_frozen = 0;
         bool selection_dirty = false;
         // While selected rows are removed, how many have gone since the selection was read, and the read
-        // that follows them.
+        // that follows them. The files of those rows, and how often the child has told of a changed
+        // selection while they went: once for each, and the rest of the selection stands as it was.
         bool deleting_selected = false;
         std::size_t selected_deleted = 0;
+        std::unordered_set<KorvelFile*> deleted_selected;
+        std::size_t changes_while_deleting = 0;
         Source selection_idle;
         // Tells of a folder that could not be read, once the change of folder is over.
         Source error_report;

@@ -42,7 +42,7 @@ struct KorvelVfsTransferJob {
         std::vector<Pair> pairs;
         guint64 total_size = 0;
         guint64 completed_size = 0;
-        // The real targets of the top-level items, newest first.
+        // The real targets of the top-level items, oldest first: they are told newest first.
         KorvelVfsPathList new_files;
     } state;
 };
@@ -311,7 +311,7 @@ static bool copy_nodes(KorvelVfsJob* job, std::vector<Node>& nodes, KorvelVfsPat
                 return false;
         }
         if (top)
-            state.new_files.insert(state.new_files.begin(), real);
+            state.new_files.push_back(real);
         if (state.move)
             remove_source(job, node.path.get());
     }
@@ -392,7 +392,7 @@ static bool move_or_collect(KorvelVfsJob* job, GError** error)
             }
             Ref<KorvelVfsPath> real;
             if (_korvel_vfs_io_ops_move_file(pair.source.path.get(), pair.target.get(), &real, nullptr)) {
-                state.new_files.insert(state.new_files.begin(), std::move(real));
+                state.new_files.push_back(std::move(real));
                 continue;
             }
         }
@@ -432,7 +432,7 @@ static void execute(KorvelVfsJob* job)
         }
     }
     if (!korvel_vfs_job_cancelled(job))
-        korvel_vfs_job_new_files(job, state.new_files);
+        korvel_vfs_job_new_files(job, KorvelVfsPathList(state.new_files.rbegin(), state.new_files.rend()));
 }
 
 static void korvel_vfs_transfer_job_class_init(KorvelVfsTransferJobClass* klass)

@@ -468,6 +468,13 @@ TEST_F(ListModel, TellsTheTotalOfTheSizesOnceGatheredInIdleTime)
     ASSERT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(model.get()) == 3; }));
     EXPECT_THAT(statusbar({}), testing::StartsWith("3 items, Free space: "));
     ASSERT_TRUE(wait_until([&] { return statusbar({}).starts_with("3 items (5.0 kB)"); }));
+
+    // Every row selected adds up to the same total, also after a file has grown.
+    sort_by(KORVEL_COLUMN_NAME);
+    EXPECT_EQ(statusbar({2, 0, 1}), "3 items selected (5.0 kB)");
+    EXPECT_EQ(statusbar({0, 0, 1}), "3 items selected (7.0 kB)");
+    write_file("totals/two", std::string(2048, 'x'));
+    ASSERT_TRUE(wait_until([&] { return statusbar({0, 1, 2}) == "3 items selected (6.0 kB)"; }));
 }
 
 TEST_F(ListModel, FindsTheRowsOfFilesAndOfPatternsLastRowFirst)

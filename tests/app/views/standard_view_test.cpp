@@ -1,6 +1,7 @@
 #include "app/views/standard_view.h"
 
 #include "app/core/model/value_transforms.h"
+#include "app/views/standard_view_private.h"
 #include "base/property.h"
 #include "support/display.h"
 #include "support/files.h"
@@ -141,6 +142,18 @@ TEST_F(StandardView, RemovingTheOnlySelectedFileSelectsItsNeighbour)
             return selection() == std::vector<std::string>{removal.selected_after};
         })) << removal.removed;
     }
+}
+
+TEST_F(StandardView, RemovingSomeSelectedFilesLeavesTheOthersSelectedInOrder)
+{
+    select({"a", "b", "c", "d"});
+    ASSERT_THAT(selection(), testing::ElementsAre("a", "b", "c", "d"));
+    for (const char* name : {"b", "d"})
+        ASSERT_EQ(unlink(home_path(std::string("shown/") + name).c_str()), 0);
+    EXPECT_TRUE(wait_until([&] { return korvel_list_model_get_num_files(view->state.model.get()) == 2; }));
+    EXPECT_TRUE(wait_until([&] { return selection() == std::vector<std::string>{"a", "c"}; }));
+    EXPECT_THAT(korvel_standard_view_get_selection(view), testing::SizeIs(2));
+    EXPECT_STREQ(korvel_view_get_statusbar_text(KORVEL_VIEW(view)), "2 items selected");
 }
 
 TEST_F(StandardView, ControlWheelZoomsOneStepAndStopsAtTheEnds)

@@ -27,8 +27,10 @@ struct NameKey {
     }
 };
 
+// Not noexcept, so that the table keeps each entry's hash: a lookup then never hashes the neighbours that it
+// passes, nor reads their keys.
 struct NameKeyHash {
-    std::size_t operator()(const NameKey& key) const noexcept
+    std::size_t operator()(const NameKey& key) const
     {
         return korvel_vfs_path_hash(key.folder.get()) * 31 + std::hash<std::string>()(key.name);
     }
@@ -263,6 +265,8 @@ static bool update(KorvelRenamerModel* model)
 {
     auto& state = model->state;
     const auto deadline = std::chrono::steady_clock::now() + update_slice;
+    // Every row may enter the table of names: growing it step by step would hash all of them again each time.
+    state.by_name.reserve(state.items.size());
     while (!state.frozen && state.cursor < state.items.size()) {
         Item* item = state.items[state.cursor].get();
         ++state.cursor;
