@@ -52,9 +52,19 @@ TEST_F(WorkingOnFiles, AFolderIsCreatedRenamedAndTrashedWithTheKeys)
     answer("Create New Folder", "Reports");
     EXPECT_TRUE(wait_until([] { return std::filesystem::is_directory(home_path("work/Reports")); }));
 
-    // The new folder is selected, so the keys work on it.
-    window.focus();
-    press_keys("F2");
+    // The new folder is selected, so the keys work on it: once its job has told the view, which comes a
+    // moment after the folder is on disk. Until then the key renames the file that was selected before.
+    ASSERT_TRUE(wait_until([&] {
+        window.focus();
+        press_keys("F2");
+        if (wait_until([] { return ScreenWindow::is_shown("Rename \"Reports\""); }, std::chrono::seconds(1)))
+            return true;
+        if (ScreenWindow::is_shown("Rename \"a.txt\"")) {
+            ScreenWindow::find("Rename \"a.txt\"").focus();
+            press_keys("Escape");
+        }
+        return false;
+    }));
     answer("Rename \"Reports\"", "Done");
     EXPECT_TRUE(wait_until([] { return std::filesystem::is_directory(home_path("work/Done")); }));
     EXPECT_FALSE(exists("work/Reports"));
