@@ -8,6 +8,8 @@
 #include "widgets/icon_names.h"
 #include "widgets/toolkit.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
@@ -94,6 +96,31 @@ void korvel_stock_init()
             korvel_gtk_icon_factory_insert_icon(factory.get(), icon.stock_id, icon.icon_name);
     }
     gtk_icon_factory_add_default(factory.get());
+}
+
+void korvel_gtk_binding_set_add_delete_keys(gpointer widget_class)
+{
+    g_return_if_fail(GTK_IS_WIDGET_CLASS(widget_class));
+    static constexpr struct {
+        guint key;
+        GdkModifierType modifiers;
+    } keys[] = {
+        {GDK_BackSpace, GDK_CONTROL_MASK},   {GDK_Delete, GdkModifierType(0)}, {GDK_Delete, GDK_SHIFT_MASK},
+        {GDK_KP_Delete, GdkModifierType(0)}, {GDK_KP_Delete, GDK_SHIFT_MASK},
+    };
+    GtkBindingSet* bindings = gtk_binding_set_by_class(widget_class);
+    for (const auto& key : keys)
+        gtk_binding_entry_add_signal(bindings, key.key, key.modifiers, "delete-selected-files", 0);
+}
+
+bool korvel_delete_key_left_to_accelerator(const char* accel_path)
+{
+    GdkModifierType state{};
+    if (gtk_get_current_event_state(&state) && (state & GDK_SHIFT_MASK))
+        return false;
+    GtkAccelKey key;
+    return accel_path && gtk_accel_map_lookup_entry(accel_path, &key) && key.accel_key != 0 &&
+           key.accel_mods != 0;
 }
 
 void korvel_gtk_icon_factory_insert_icon(GtkIconFactory* factory, const char* stock_id, const char* icon)

@@ -41,6 +41,13 @@ void korvel_gtk_widget_set_tooltip(GtkWidget* widget, const char* format, ...) G
 void korvel_gtk_action_group_set_action_sensitive(GtkActionGroup* group, const char* name, bool sensitive);
 // One icon under the stock id: the image file of an absolute path, else the theme's icon of that name.
 void korvel_gtk_icon_factory_insert_icon(GtkIconFactory* factory, const char* stock_id, const char* icon);
+// Binds the delete keys (Delete and Shift+Delete, on the keypad too, and Control+BackSpace) of a widget class
+// to its "delete-selected-files" signal.
+void korvel_gtk_binding_set_add_delete_keys(gpointer widget_class);
+// Whether a delete key being handled is left to the delete action's own accelerator at that path: when that
+// is a key with modifiers, unless Shift asks to delete for good.
+bool korvel_delete_key_left_to_accelerator(const char* accel_path);
+
 // Tells assistive technologies that the label names the widget.
 void korvel_gtk_label_set_a11y_relation(GtkLabel* label, GtkWidget* widget);
 

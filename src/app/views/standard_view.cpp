@@ -614,12 +614,7 @@ static gboolean delete_selected_files(KorvelStandardView* view)
     GtkAction* action = gtk_action_group_get_action(view->state.action_group.get(), "delete");
     if (!action)
         return FALSE;
-    GdkModifierType state{};
-    const bool shift = gtk_get_current_event_state(&state) && (state & GDK_SHIFT_MASK);
-    GtkAccelKey key;
-    const char* accel_path = gtk_action_get_accel_path(action);
-    if (!shift && accel_path && gtk_accel_map_lookup_entry(accel_path, &key) && key.accel_key != 0 &&
-        key.accel_mods != 0)
+    if (korvel_delete_key_left_to_accelerator(gtk_action_get_accel_path(action)))
         return FALSE;
     gtk_action_activate(action);
     return TRUE;
@@ -752,20 +747,6 @@ static void dispose(GObject* object)
     G_OBJECT_CLASS(parent_class<KorvelStandardView>)->dispose(object);
 }
 
-static void add_delete_key_bindings(KorvelStandardViewClass* klass)
-{
-    static constexpr struct {
-        guint key;
-        GdkModifierType modifiers;
-    } keys[] = {
-        {GDK_BackSpace, GDK_CONTROL_MASK},   {GDK_Delete, GdkModifierType(0)}, {GDK_Delete, GDK_SHIFT_MASK},
-        {GDK_KP_Delete, GdkModifierType(0)}, {GDK_KP_Delete, GDK_SHIFT_MASK},
-    };
-    GtkBindingSet* bindings = gtk_binding_set_by_class(klass);
-    for (const auto& key : keys)
-        gtk_binding_entry_add_signal(bindings, key.key, key.modifiers, "delete-selected-files", 0);
-}
-
 static void korvel_standard_view_class_init(KorvelStandardViewClass* klass)
 {
     GObjectClass* object_class = G_OBJECT_CLASS(klass);
@@ -802,5 +783,5 @@ static void korvel_standard_view_class_init(KorvelStandardViewClass* klass)
                     .class_offset = G_STRUCT_OFFSET(KorvelStandardViewClass, delete_selected_files),
                     .returns = G_TYPE_BOOLEAN,
                     .accumulator = g_signal_accumulator_true_handled});
-    add_delete_key_bindings(klass);
+    korvel_gtk_binding_set_add_delete_keys(klass);
 }

@@ -21,8 +21,6 @@
 #include "vfs/files/volume.h"
 #include "vfs/mime/database.h"
 
-#include <gdk/gdkkeysyms.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -703,35 +701,16 @@ static gboolean popup_menu(GtkWidget* widget)
 
 // ---- The delete keys
 
-// Left to the delete action's own accelerator when that is a key with modifiers, unless Shift asks to delete
-// for good.
+// The delete keys are bound to this signal as well as to the views' delete action's accelerator.
 static gboolean delete_selected_files(KorvelTreeView* view)
 {
-    GdkModifierType modifiers{};
-    const bool shift = gtk_get_current_event_state(&modifiers) && (modifiers & GDK_SHIFT_MASK);
-    GtkAccelKey key;
-    if (!shift && gtk_accel_map_lookup_entry("<Actions>/KorvelStandardView/delete", &key) &&
-        key.accel_key != 0 && key.accel_mods != 0)
+    if (korvel_delete_key_left_to_accelerator("<Actions>/KorvelStandardView/delete"))
         return FALSE;
     const TreePath path = selected_path(view);
     const Row row = row_at_path(view, path.get());
     if (korvel_tree_can_delete(facts_of(view, row)))
         delete_folder(view, row.file.get());
     return TRUE;
-}
-
-static void add_delete_key_bindings(KorvelTreeViewClass* klass)
-{
-    static constexpr struct {
-        guint key;
-        GdkModifierType modifiers;
-    } keys[] = {
-        {GDK_BackSpace, GDK_CONTROL_MASK},   {GDK_Delete, GdkModifierType(0)}, {GDK_Delete, GDK_SHIFT_MASK},
-        {GDK_KP_Delete, GdkModifierType(0)}, {GDK_KP_Delete, GDK_SHIFT_MASK},
-    };
-    GtkBindingSet* bindings = gtk_binding_set_by_class(klass);
-    for (const auto& key : keys)
-        gtk_binding_entry_add_signal(bindings, key.key, key.modifiers, "delete-selected-files", 0);
 }
 
 // ---- Pointer and keys
@@ -1047,7 +1026,7 @@ static void korvel_tree_view_class_init(KorvelTreeViewClass* klass)
                     .class_offset = G_STRUCT_OFFSET(KorvelTreeViewClass, delete_selected_files),
                     .returns = G_TYPE_BOOLEAN,
                     .accumulator = g_signal_accumulator_true_handled});
-    add_delete_key_bindings(klass);
+    korvel_gtk_binding_set_add_delete_keys(klass);
 }
 
 // Placeholders cannot be selected.
