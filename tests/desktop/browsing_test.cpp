@@ -28,16 +28,6 @@ protected:
                         nullptr);
     }
 
-    // Starts the program on a folder and waits for its window, placed where the test can see all of it.
-    ScreenWindow start(const std::string& folder, const std::string& title)
-    {
-        program.emplace(std::vector<std::string>{home_path(folder)});
-        const ScreenWindow window = ScreenWindow::find(title);
-        window.place({100, 100, 900, 700});
-        window.focus();
-        return window;
-    }
-
     // The windows that the program shows.
     int shown_windows()
     {
@@ -60,7 +50,7 @@ protected:
 
 TEST_F(Browsing, KeysEnterFoldersAndMoveThroughTheHistory)
 {
-    const ScreenWindow window = start("top/middle/shown", "shown - File Manager");
+    const ScreenWindow window = start_on_folder(program, "top/middle/shown");
     const struct {
         const char* keys;
         const char* title;
@@ -79,7 +69,7 @@ TEST_F(Browsing, KeysEnterFoldersAndMoveThroughTheHistory)
 
 TEST_F(Browsing, ControlLGoesToATypedFolderWithCompletion)
 {
-    const ScreenWindow window = start("top", "top - File Manager");
+    const ScreenWindow window = start_on_folder(program, "top");
     press_keys("ctrl+l");
     // The entry completes the folder's name inline, and the slash after it.
     type_text(home_path("top/mid"));
@@ -93,7 +83,7 @@ TEST_F(Browsing, ControlLGoesToATypedFolderWithCompletion)
 TEST_F(Browsing, EachViewKeyShowsItsViewAndTheSettingsFileKeepsIt)
 {
     const std::string settings = home_path(".config/Korvel/korvelrc");
-    const ScreenWindow window = start("top/middle/shown", "shown - File Manager");
+    const ScreenWindow window = start_on_folder(program, "top/middle/shown");
     for (const auto& [keys, view] :
          {std::pair{"ctrl+alt+d", "KorvelDetailsView"}, std::pair{"ctrl+alt+l", "KorvelCompactView"},
           std::pair{"ctrl+alt+t", "KorvelThumbnailsView"}, std::pair{"ctrl+alt+i", "KorvelIconView"}}) {
@@ -109,7 +99,7 @@ TEST_F(Browsing, EachViewKeyShowsItsViewAndTheSettingsFileKeepsIt)
 
 TEST_F(Browsing, DeletingTheShownFolderAndItsParentMovesUpWithoutADialog)
 {
-    const ScreenWindow window = start("top/middle/shown", "shown - File Manager");
+    const ScreenWindow window = start_on_folder(program, "top/middle/shown");
     // The parent has been seen, as the user who came down through it would have.
     press_keys("BackSpace");
     ASSERT_TRUE(window.wait_for_title("middle - File Manager"));

@@ -17,15 +17,6 @@ class GettingAround : public testing::Test {
 protected:
     GettingAround() { start_display(); }
 
-    ScreenWindow start(const std::string& folder)
-    {
-        program.emplace(std::vector<std::string>{home_path(folder)});
-        const ScreenWindow window = ScreenWindow::find(path_basename(folder) + " - File Manager");
-        window.place({100, 100, 900, 700});
-        window.focus();
-        return window;
-    }
-
     static std::string uri(const std::string& folder) { return "file://" + home_path(folder); }
 
     // Replaces the bookmarks file as other programs do: a new file renamed over the old one.
@@ -59,7 +50,7 @@ TEST_F(GettingAround, ControlDAddsTheFolderAfterOtherProgramsLinesAndControl1Fol
     for (const char* folder : {"work", "one", "two"})
         make_folder(folder);
     write_file(".gtk-bookmarks", "sftp://example.org/srv Server\n");
-    const ScreenWindow window = start("work");
+    const ScreenWindow window = start_on_folder(program, "work");
 
     press_keys("ctrl+d");
     EXPECT_TRUE(wait_until([&] {
@@ -83,7 +74,7 @@ TEST_F(GettingAround, AltUpAndAltDownWalkThePathBarAndControlVStillPastesIntoThe
     write_file("source/a.txt", "alpha");
     write_file(".config/Korvel/korvelrc",
                "[Configuration]\nShowButtonsLocationBar=TRUE\nShowEntryLocationBar=FALSE\n");
-    const ScreenWindow window = start("top/middle/bottom");
+    const ScreenWindow window = start_on_folder(program, "top/middle/bottom");
 
     press_keys("alt+Up");
     ASSERT_TRUE(window.wait_for_title("middle - File Manager")) << window.title();
@@ -114,7 +105,7 @@ TEST_F(GettingAround, TheTreeStandsOnTheShownFolderAndShowsAFolderMadeFromOutsid
     make_folder("alpha/inner");
     make_folder("beta");
     write_file(".config/Korvel/korvelrc", "[Configuration]\nLastSidePane=KorvelTreePane\n");
-    const ScreenWindow window = start("alpha/inner");
+    const ScreenWindow window = start_on_folder(program, "alpha/inner");
     // A second window comes and goes; the tree that it shared with this one stays.
     const auto shown = [] {
         return split(trim(xdotool({"search", "--onlyvisible", "--name", "^inner - File Manager$"})), "\n");

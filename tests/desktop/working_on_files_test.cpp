@@ -18,15 +18,6 @@ protected:
         make_folder("other");
     }
 
-    ScreenWindow start(const std::string& folder, const std::string& title)
-    {
-        program.emplace(std::vector<std::string>{home_path(folder)});
-        const ScreenWindow window = ScreenWindow::find(title);
-        window.place({100, 100, 900, 700});
-        window.focus();
-        return window;
-    }
-
     // Answers the dialog of that title with the typed text in place of what it proposes.
     static void answer(const std::string& title, const std::string& text)
     {
@@ -44,7 +35,7 @@ protected:
 
 TEST_F(WorkingOnFiles, AFolderIsCreatedRenamedAndTrashedWithTheKeys)
 {
-    const ScreenWindow window = start("work", "work - File Manager");
+    const ScreenWindow window = start_on_folder(program, "work");
     // With the folder's own menu up, the same key works.
     press_keys("shift+F10");
     save_screenshot("folder-context-menu");
@@ -80,7 +71,7 @@ TEST_F(WorkingOnFiles, AFolderIsCreatedRenamedAndTrashedWithTheKeys)
 
 TEST_F(WorkingOnFiles, CopiedFilesArePastedInAnotherFolderAsCopiesAndAsLinks)
 {
-    const ScreenWindow window = start("work", "work - File Manager");
+    const ScreenWindow window = start_on_folder(program, "work");
     press_keys("ctrl+a ctrl+c ctrl+l");
     type_text(home_path("other"));
     press_keys("Return");
@@ -140,7 +131,7 @@ TEST_F(WorkingOnFiles, F2OnSeveralFilesOpensTheBulkRenamerAndTheModificationDate
          {std::pair{"a.txt", "2019-03-04 12:00"}, std::pair{"b.txt", "2020-11-30 12:00"},
           std::pair{"c.txt", "2021-07-15 12:00"}})
         ASSERT_EQ(run_command({"touch", "-d", date, home_path(std::string("work/") + name)}).status, 0);
-    const ScreenWindow window = start("work", "work - File Manager");
+    const ScreenWindow window = start_on_folder(program, "work");
     press_keys("ctrl+a F2");
     const ScreenWindow renamer = ScreenWindow::find("Rename Multiple Files");
     renamer.focus();

@@ -96,3 +96,12 @@ void ScreenWindow::close() const
     focus();
     press_keys("alt+F4");
 }
+
+ScreenWindow start_on_folder(std::optional<Program>& program, const std::string& folder)
+{
+    program.emplace(std::vector<std::string>{home_path(folder)});
+    const ScreenWindow window = ScreenWindow::find(path_basename(folder) + " - File Manager");
+    window.place({100, 100, 900, 700});
+    window.focus();
+    return window;
+}

@@ -5,6 +5,8 @@
 #include "support/files.h"
 #include "support/process.h"
 
+#include <optional>
+
 // The built executable, running on the test's display and in its home. When this goes, a crash, a warning,
 // a critical or a sanitizer's report fails the test.
 class Program : public Process {
@@ -41,3 +43,7 @@ private:
 
     std::string id_;
 };
+
+// Starts the program in `program` on a folder below the home and waits for the folder's window, which it
+// places where a test sees all of it and gives the focus.
+ScreenWindow start_on_folder(std::optional<Program>& program, const std::string& folder);
