@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cstdlib>
 
 using testing::ElementsAre;
@@ -94,6 +95,93 @@ TEST_F(ExecParse, EveryFieldCodeDeliversHostileNamesWholeWhereverItStands)
         }
     }
     EXPECT_FALSE(exists("pwned"));
+}
+
+TEST_F(ExecParse, CodesInAScriptAndCodesOfEveryPathInQuotesGiveTheseExactWords)
+{
+    // Each name is that of the first path, beside "/d/b c".
+    const std::string names[] = {"a'b", "a\"b", "$(x)", "`x`", "a\\b", "-n", "a\nb"};
+    const struct {
+        const char* command;
+        std::array<const char*, std::size(names)> words;
+    } cases[] = {
+        {"sh -c 'cat %n'",
+         {R"(cat 'a'\''b')", R"(cat 'a"b')", "cat '$(x)'", "cat '`x`'", R"(cat 'a\b')", "cat -n",
+          "cat 'a\nb'"}},
+        {R"(sh -c "cat %n")",
+         {R"(cat 'a'\''b')", R"(cat 'a"b')", "cat '$(x)'", "cat '`x`'", R"(cat 'a\b')", "cat -n",
+          "cat 'a\nb'"}},
+        {R"(sh -c 'cat "%n"')",
+         {R"(cat "a'b")", R"(cat "a\"b")", R"-(cat "\$(x)")-", R"(cat "\`x\`")", R"(cat "a\\b")",
+          R"(cat "-n")", "cat \"a\nb\""}},
+        {R"(sh -c "cat '%n'")",
+         {R"(cat 'a'\''b')", R"(cat 'a"b')", "cat '$(x)'", "cat '`x`'", R"(cat 'a\b')", "cat '-n'",
+          "cat 'a\nb'"}},
+        {R"(sh -c "cat \"%n\"")",
+         {R"(cat "a'b")", R"(cat "a\"b")", R"-(cat "\$(x)")-", R"(cat "\`x\`")", R"(cat "a\\b")",
+          R"(cat "-n")", "cat \"a\nb\""}},
+        // Every path's value in one word: in quotes the words stay together.
+        {R"(prog "%N")",
+         {"a'b b c", R"(a"b b c)", "$(x) b c", "`x` b c", R"(a\b b c)", "-n b c", "a\nb b c"}},
+        {"prog '%N'", {"a'b b c", R"(a"b b c)", "$(x) b c", "`x` b c", R"(a\b b c)", "-n b c", "a\nb b c"}},
+        {"sh -c 'cat %N'",
+         {R"(cat 'a'\''b' 'b c')", R"(cat 'a"b' 'b c')", "cat '$(x)' 'b c'", "cat '`x`' 'b c'",
+          R"(cat 'a\b' 'b c')", "cat -n 'b c'", "cat 'a\nb' 'b c'"}},
+        {R"(sh -c "cat '%N'")",
+         {R"(cat 'a'\''b b c')", R"(cat 'a"b b c')", "cat '$(x) b c'", "cat '`x` b c'", R"(cat 'a\b b c')",
+          "cat '-n b c'", "cat 'a\nb b c'"}},
+        {R"(sh -c 'cat "%N"')",
+         {R"(cat "a'b b c")", R"(cat "a\"b b c")", R"(cat "\$(x) b c")", R"(cat "\`x\` b c")",
+          R"(cat "a\\b b c")", R"(cat "-n b c")", "cat \"a\nb b c\""}},
+    };
+    for (const auto& [command, words] : cases) {
+        for (size_t index = 0; index < std::size(names); ++index) {
+            std::vector<std::string> expected = shell_words(command);
+            expected.back() = words[index];
+            for (const bool expand : {true, false})
+                EXPECT_THAT(parse(command, {"/d/" + names[index], "/d/b c"}, expand),
+                            ElementsAreArray(expected))
+                    << command << " with " << names[index];
+        }
+    }
+}
+
+TEST_F(ExecParse, BackslashesAndADollarBeforeACodeGiveTheseExactScripts)
+{
+    const struct {
+        const char* command;
+        const char* script;
+        const char* with_variables;
+    } cases[] = {
+        // The script's own backslash before the value goes; one of ours makes the "%" literal.
+        {R"(sh -c 'cat \%n')", R"(cat 'a'\''b')", "cat %n"},
+        {R"(sh -c 'cat \\%n')", R"(cat \\'a'\''b')", R"(cat 'a'\''b')"},
+        {R"(sh -c "cat \%n")", R"(cat 'a'\''b')", "cat %n"},
+        {R"(sh -c "cat \\%n")", R"(cat 'a'\''b')", R"(cat 'a'\''b')"},
+        {R"(sh -c "cat \\\\%n")", R"(cat \\'a'\''b')", R"(cat \\'a'\''b')"},
+        {R"(sh -c "cat \x%n")", R"(cat \x'a'\''b')", R"(cat x'a'\''b')"},
+        // Without variables a "$" stays apart from the value; with them, "$" and no name is nothing.
+        {"bash -c 'cat $%n'", R"(cat $'''a'\''b')", R"(cat 'a'\''b')"},
+        {R"(bash -c "cat $%n")", R"(cat $'''a'\''b')", R"(cat 'a'\''b')"},
+        {R"(bash -c 'cat "$%n"')", R"(cat "$""a'b")", R"(cat "a'b")"},
+    };
+    for (const auto& [command, script, with_variables] : cases) {
+        EXPECT_THAT(parse(command, {"/d/a'b"}, false), ElementsAre(testing::_, "-c", script)) << command;
+        EXPECT_THAT(parse(command, {"/d/a'b"}, true), ElementsAre(testing::_, "-c", with_variables))
+            << command;
+    }
+    const struct {
+        const char* command;
+        std::vector<std::string> argv;
+        std::vector<std::string> with_variables;
+    } words[] = {
+        {R"(prog 5\%n 5\%)", {"prog", "5a'b", "5%"}, {"prog", "5%n", "5%"}},
+        {"prog $%n", {"prog", "$a'b"}, {"prog", "a'b"}},
+    };
+    for (const auto& [command, argv, with_variables] : words) {
+        EXPECT_THAT(parse(command, {"/d/a'b"}, false), ElementsAreArray(argv)) << command;
+        EXPECT_THAT(parse(command, {"/d/a'b"}, true), ElementsAreArray(with_variables)) << command;
+    }
 }
 
 TEST_F(ExecParse, FieldCodesFillInPathsFoldersNamesAndIcons)

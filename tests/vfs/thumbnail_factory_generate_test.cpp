@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -267,6 +268,69 @@ TEST_F(ThumbnailGeneration, CodesInATemplateReachTheShellAsTheirValues)
         }
     }
     EXPECT_FALSE(exists("pwned"));
+}
+
+TEST_F(ThumbnailGeneration, ATemplateQuotesItsFileNamesIntoTheseExactLines)
+{
+    const std::string names[] = {"a'b", "a\"b", "$(x)", "`x`", "a\\b", "-n", "a\nb"};
+    const struct {
+        const char* command;
+        std::array<const char*, std::size(names)> lines;
+    } cases[] = {
+        {"prog %i",
+         {R"(prog 'a'\''b')", R"(prog 'a"b')", "prog '$(x)'", "prog '`x`'", R"(prog 'a\b')", "prog '-n'",
+          "prog 'a\nb'"}},
+        {"prog '%i'",
+         {R"(prog 'a'\''b')", R"(prog 'a"b')", "prog '$(x)'", "prog '`x`'", R"(prog 'a\b')", "prog '-n'",
+          "prog 'a\nb'"}},
+        {R"(prog "%i")",
+         {R"(prog "a'b")", R"(prog "a\"b")", R"-(prog "\$(x)")-", R"(prog "\`x\`")", R"(prog "a\\b")",
+          R"(prog "-n")", "prog \"a\nb\""}},
+        {"sh -c 'cat %i'",
+         {R"(sh -c 'cat '\''a'\''\'\'''\''b'\''')", R"(sh -c 'cat '\''a"b'\''')",
+          R"(sh -c 'cat '\''$(x)'\''')", R"(sh -c 'cat '\''`x`'\''')", R"(sh -c 'cat '\''a\b'\''')",
+          "sh -c 'cat -n'", "sh -c 'cat '\\''a\nb'\\'''"}},
+        {R"(sh -c "cat %i")",
+         {R"(sh -c "cat 'a'\\''b'")", R"(sh -c "cat 'a\"b'")", R"(sh -c "cat '\$(x)'")",
+          R"(sh -c "cat '\`x\`'")", R"(sh -c "cat 'a\\b'")", R"(sh -c "cat -n")", "sh -c \"cat 'a\nb'\""}},
+        {R"(sh -c 'cat "%i"')",
+         {R"(sh -c 'cat "a'\''b"')", R"(sh -c 'cat "a\"b"')", R"-(sh -c 'cat "\$(x)"')-",
+          R"(sh -c 'cat "\`x\`"')", R"(sh -c 'cat "a\\b"')", R"(sh -c 'cat "-n"')", "sh -c 'cat \"a\nb\"'"}},
+        {R"(sh -c "cat '%i'")",
+         {R"(sh -c "cat 'a'\\''b'")", R"(sh -c "cat 'a\"b'")", R"(sh -c "cat '\$(x)'")",
+          R"(sh -c "cat '\`x\`'")", R"(sh -c "cat 'a\\b'")", R"(sh -c "cat '-n'")", "sh -c \"cat 'a\nb'\""}},
+        {R"(sh -c "cat \"%i\"")",
+         {R"(sh -c "cat \"a'b\"")", R"(sh -c "cat \"a\\\"b\"")", R"-(sh -c "cat \"\\\$(x)\"")-",
+          R"(sh -c "cat \"\\\`x\\\`\"")", R"(sh -c "cat \"a\\\\b\"")", R"(sh -c "cat \"-n\"")",
+          "sh -c \"cat \\\"a\nb\\\"\""}},
+    };
+    for (const auto& [command, lines] : cases) {
+        for (size_t index = 0; index < std::size(names); ++index)
+            EXPECT_EQ(korvel_vfs_thumbnailer_expand(command, {1, 1, names[index], "", ""}), lines[index])
+                << command << " with " << names[index];
+    }
+
+    // A backslash before a code goes, as the script's own backslash before the value does; a "$" right
+    // before the value keeps to itself.
+    const struct {
+        const char* command;
+        const char* line;
+    } escapes[] = {
+        {R"(prog \%i 5\%)", R"(prog 'a'\''b' 5)"},
+        {R"(sh -c 'cat \%i')", R"(sh -c 'cat '\''a'\''\'\'''\''b'\''')"},
+        {R"(sh -c 'cat \\%i')", R"(sh -c 'cat \\'\''a'\''\'\'''\''b'\''')"},
+        {R"(sh -c "cat \%i")", R"(sh -c "cat 'a'\\''b'")"},
+        {R"(sh -c "cat \\%i")", R"(sh -c "cat 'a'\\''b'")"},
+        {R"(sh -c "cat \\\\%i")", R"(sh -c "cat \\\\'a'\\''b'")"},
+        {R"(sh -c "cat \x%i")", R"(sh -c "cat \x'a'\\''b'")"},
+        {"prog $%i", R"(prog $'''a'\''b')"},
+        {"bash -c 'cat $%i'", R"(bash -c 'cat $'\'''\'''\''a'\''\'\'''\''b'\''')"},
+        {R"(bash -c "cat $%i")", R"(bash -c "cat $'''a'\\''b'")"},
+        {R"(bash -c 'cat "$%i"')", R"(bash -c 'cat "$""a'\''b"')"},
+        {R"(prog %i\)", R"(prog 'a'\''b'\)"},
+    };
+    for (const auto& [command, line] : escapes)
+        EXPECT_EQ(korvel_vfs_thumbnailer_expand(command, {1, 1, "a'b", "", ""}), line) << command;
 }
 
 TEST_F(ThumbnailGeneration, TheTableTakesTheImageTypesTheFontTypesAndTheDescriptionFiles)
