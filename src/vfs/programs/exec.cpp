@@ -2,37 +2,17 @@
 
 #include "base/error.h"
 #include "base/i18n.h"
-#include "base/shell_quoting.h"
+#include "base/shell_line.h"
 #include "base/text.h"
 #include "vfs/install/internal_command.h"
 #include "vfs/programs/protocol.h"
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstring>
 
 // --- Field codes
 
-using shell::literal_in;
-using shell::Quote;
-using shell::quote_character;
-using ShellQuoting = shell::Quoting;
-
 namespace {
-
-// A command line on its way to the shell parser. It follows the quoting of the command so that every
-// value that it puts in reads back as the value itself.
-struct CommandText {
-    std::string_view command;
-    std::string text;
-    Quote quote = Quote::none;
-    // Where the quotes that are open began in `command`.
-    size_t quote_start = 0;
-    // A quoted word may be a script for another shell, as under `sh -c 'cat "%f"'`: its quoting as that
-    // shell will read it, and where in `text` a backslash that escapes its next character stands.
-    ShellQuoting inner;
-    size_t inner_escape_at = 0;
-};
 
 struct Fields {
     std::span<const Ref<KorvelVfsPath>> paths;
@@ -43,34 +23,16 @@ struct Fields {
 
 } // namespace
 
-// A bare code, or one alone in its quotes, gives the value as it is. One that is a part of a quoted word
-// stands in a script that another shell reads, so it is quoted for that shell as well.
-static void append_values(CommandText& line, size_t code_at, const std::vector<std::string>& values)
+// The values of a code, separated by blanks: bare they are words of their own, and in quotes they share
+// the quotes' word.
+static void append_values(shell::Line& line, size_t code_at, const std::vector<std::string>& values)
 {
-    const std::string_view command = line.command;
-    const bool alone = line.quote != Quote::none && code_at == line.quote_start + 1 &&
-                       code_at + 2 < command.size() && command[code_at + 2] == quote_character(line.quote);
-    // A backslash that the inner shell would apply to the first character of the value goes.
-    if (line.quote != Quote::none && line.inner.escaped) {
-        line.text.resize(line.inner_escape_at);
-        line.inner.escaped = false;
-    }
+    const shell::Place place =
+        line.begin_values(line.quotes_open_before(code_at) && line.quotes_close_at(code_at + 2));
     for (size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
-            line.text += ' ';
-        const std::string& value = values[index];
-        // A "$" that the command puts right before the value keeps to itself.
-        const auto after = [&](Quote quote) { return std::string(shell::dollar_break(line.text, quote)); };
-        if (line.quote == Quote::none)
-            line.text += after(Quote::none) + shell_quote(value);
-        else if (alone)
-            line.text += literal_in(line.quote, value);
-        else if (line.inner.quote != Quote::none)
-            line.text +=
-                literal_in(line.quote, after(line.inner.quote) + literal_in(line.inner.quote, value));
-        else
-            line.text += literal_in(
-                line.quote, after(Quote::none) + (shell::is_plain_word(value) ? value : shell_quote(value)));
+            line.add(" ");
+        line.add_value(place, values[index]);
     }
 }
 
@@ -144,9 +106,9 @@ static bool is_name_character(char c)
 }
 
 // "$NAME" or "${NAME}" at `at`: appends the value, unquoted, and returns the index of the last character.
-static size_t append_variable(CommandText& line, size_t at)
+static size_t append_variable(shell::Line& line, size_t at)
 {
-    const std::string_view command = line.command;
+    const std::string_view command = line.command();
     const bool braced = at + 1 < command.size() && command[at + 1] == '{';
     const size_t start = at + 1 + braced;
     size_t end = start;
@@ -154,78 +116,40 @@ static size_t append_variable(CommandText& line, size_t at)
         ++end;
     if (end > start) {
         if (const char* value = g_getenv(std::string(command.substr(start, end - start)).c_str()))
-            line.text += value;
+            line.add(value);
     }
     return end - 1 + (braced && end < command.size() && command[end] == '}');
 }
 
-// Keeps track of the quotes that the command opens and closes.
-static void append_character(CommandText& line, size_t at)
-{
-    const char c = line.command[at];
-    line.text += c;
-    if (line.quote == Quote::none && (c == '\'' || c == '"')) {
-        line.quote = c == '\'' ? Quote::single : Quote::twin;
-        line.quote_start = at;
-        line.inner = {};
-    } else if (line.quote != Quote::none && c == quote_character(line.quote)) {
-        line.quote = Quote::none;
-    } else if (line.quote != Quote::none) {
-        if (c == '\\' && !line.inner.escaped)
-            line.inner_escape_at = line.text.size() - 1;
-        line.inner.see(c);
-    }
-}
-
 // A backslash at `at`; returns the index of the last character that it takes.
-static size_t append_escape(CommandText& line, size_t at, bool expand_variables)
+static size_t append_escape(shell::Line& line, size_t at, bool expand_variables)
 {
-    const std::string_view command = line.command;
+    const std::string_view command = line.command();
     const bool last = at + 1 == command.size();
     if (expand_variables) {
         // The next character is literal, whatever it means to us or to the shell.
-        if (!last) {
-            const std::string next(1, command[at + 1]);
-            if (next == "\\" && !line.inner.escaped)
-                line.inner_escape_at = line.text.size();
-            line.text += line.quote == Quote::none ? shell_quote(next) : literal_in(line.quote, next);
-            line.inner.see(next.front());
-        }
+        if (!last)
+            line.add_literal(command[at + 1]);
         return at + 1;
     }
     // The shell's own escapes; in single quotes a backslash is an ordinary character and does not come
     // here. Before a field code the backslash means nothing to the shell, and it would take the first
     // character of the value, so it goes.
-    if (last || command[at + 1] == '%') {
-        if (last)
-            line.text += '\\';
+    if (!last && command[at + 1] == '%')
         return at;
-    }
-    const char next = command[at + 1];
-    line.text += command.substr(at, 2);
-    if (line.quote == Quote::twin) {
-        // In double quotes only these lose their backslash; before anything else it stays for the script.
-        if (!strchr("$`\"\\\n", next)) {
-            line.inner_escape_at = line.text.size() - 2;
-            line.inner.see('\\');
-        } else if (next == '\\' && !line.inner.escaped) {
-            line.inner_escape_at = line.text.size() - 2;
-        }
-        line.inner.see(next);
-    }
-    return at + 1;
+    return line.copy_escape(at);
 }
 
 static std::optional<std::string> build_text(const char* command, bool expand_variables, const Fields& fields,
                                              GError** error)
 {
-    CommandText line{command};
-    const std::string_view text = line.command;
+    shell::Line line(command);
+    const std::string_view text = line.command();
     for (size_t at = 0; at < text.size(); ++at) {
         if (text[at] == '%' && at + 1 < text.size()) {
             const char code = text[++at];
             if (code == '%') {
-                line.text += '%';
+                line.add("%");
                 continue;
             }
             std::optional<std::vector<std::string>> values = field(code, fields, error);
@@ -234,13 +158,13 @@ static std::optional<std::string> build_text(const char* command, bool expand_va
             append_values(line, at - 1, *values);
         } else if (expand_variables && text[at] == '$') {
             at = append_variable(line, at);
-        } else if (text[at] == '\\' && (expand_variables || line.quote != Quote::single)) {
+        } else if (text[at] == '\\' && (expand_variables || line.quote() != shell::Quote::single)) {
             at = append_escape(line, at, expand_variables);
         } else {
-            append_character(line, at);
+            line.copy(at);
         }
     }
-    return std::move(line.text);
+    return line.take();
 }
 
 std::optional<std::vector<std::string>> korvel_vfs_exec_parse(const char* command, bool expand_variables,

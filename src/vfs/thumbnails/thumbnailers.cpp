@@ -1,6 +1,6 @@
 #include "vfs/thumbnails/thumbnailers.h"
 
-#include "base/shell_quoting.h"
+#include "base/shell_line.h"
 #include "base/text.h"
 #include "util/rc.h"
 #include "vfs/install/prefix.h"
@@ -11,15 +11,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 // --- The table
-
-using shell::literal_in;
-using shell::Quote;
-using shell::quote_character;
-using ShellQuoting = shell::Quoting;
 
 namespace {
 
@@ -181,63 +175,24 @@ ThumbnailerTable korvel_vfs_thumbnailers_load()
 
 // --- Command lines
 
-namespace {
-
-// The command line as far as it is built, and the quotes of the template that are open.
-struct Line {
-    std::string_view command;
-    std::string text;
-    Quote quote = Quote::none;
-    size_t quote_start = 0;
-    // A quoted word may be a script for another shell, as under `sh -c "convert '%i' png:%o"`: its quoting
-    // as that shell will read it, and where in `text` a backslash that escapes its next character stands.
-    ShellQuoting inner;
-    size_t inner_escape_at = 0;
-};
-
-} // namespace
-
-// A bare code, or one alone in its quotes, gives the value as it is. One within a longer quoted word stands
-// in a script for another shell, so it is quoted for that shell as well: for the script's own quotes when
-// it is inside them, else once more when it means something to a shell.
-static void append_value(Line& line, size_t code_at, const std::string& value)
+// A path or a URI, as one word wherever its code stands.
+static void append_value(shell::Line& line, size_t code_at, const std::string& value)
 {
-    const std::string_view command = line.command;
-    // A "$" that the template puts right before the value keeps to itself.
-    const auto after = [&](Quote quote) { return std::string(shell::dollar_break(line.text, quote)); };
-    if (line.quote == Quote::none) {
-        line.text += after(Quote::none) + shell_quote(value);
-        return;
-    }
-    const bool alone = code_at == line.quote_start + 1 && code_at + 2 < command.size() &&
-                       command[code_at + 2] == quote_character(line.quote);
-    if (alone) {
-        line.text += literal_in(line.quote, value);
-        return;
-    }
-    // A backslash that the inner shell would apply to the first character of the value goes.
-    if (line.inner.escaped) {
-        line.text.resize(line.inner_escape_at);
-        line.inner.escaped = false;
-    }
-    if (line.inner.quote != Quote::none)
-        line.text += literal_in(line.quote, after(line.inner.quote) + literal_in(line.inner.quote, value));
-    else
-        line.text += literal_in(line.quote, after(Quote::none) +
-                                                (shell::is_plain_word(value) ? value : shell_quote(value)));
+    line.add_value(line.begin_values(line.quotes_open_before(code_at) && line.quotes_close_at(code_at + 2)),
+                   value);
 }
 
-static void append_field(Line& line, size_t code_at, const ThumbnailerFields& fields)
+static void append_field(shell::Line& line, size_t code_at, const ThumbnailerFields& fields)
 {
-    switch (line.command[code_at + 1]) {
+    switch (line.command()[code_at + 1]) {
     case '%':
-        line.text += '%';
+        line.add("%");
         break;
     case 's':
-        line.text += std::to_string(fields.width);
+        line.add(std::to_string(fields.width));
         break;
     case 'h':
-        line.text += std::to_string(fields.height);
+        line.add(std::to_string(fields.height));
         break;
     case 'i':
         append_value(line, code_at, fields.input);
@@ -253,46 +208,9 @@ static void append_field(Line& line, size_t code_at, const ThumbnailerFields& fi
     }
 }
 
-// Copies one character of the template and follows the quotes that it opens and closes.
-static void append_character(Line& line, size_t at)
-{
-    const char c = line.command[at];
-    line.text += c;
-    if (line.quote == Quote::none && (c == '\'' || c == '"')) {
-        line.quote = c == '\'' ? Quote::single : Quote::twin;
-        line.quote_start = at;
-        line.inner = {};
-    } else if (line.quote != Quote::none && c == quote_character(line.quote)) {
-        line.quote = Quote::none;
-    } else if (line.quote != Quote::none) {
-        if (c == '\\' && !line.inner.escaped)
-            line.inner_escape_at = line.text.size() - 1;
-        line.inner.see(c);
-    }
-}
-
-// A backslash outside single quotes at `at`, followed by a character that is not a code; returns the index
-// of that character.
-static size_t append_escape(Line& line, size_t at)
-{
-    const char next = line.command[at + 1];
-    line.text += line.command.substr(at, 2);
-    if (line.quote == Quote::twin) {
-        // In double quotes only these lose their backslash; before anything else it stays for the script.
-        if (!strchr("$`\"\\\n", next)) {
-            line.inner_escape_at = line.text.size() - 2;
-            line.inner.see('\\');
-        } else if (next == '\\' && !line.inner.escaped) {
-            line.inner_escape_at = line.text.size() - 2;
-        }
-        line.inner.see(next);
-    }
-    return at + 1;
-}
-
 std::string korvel_vfs_thumbnailer_expand(std::string_view command, const ThumbnailerFields& fields)
 {
-    Line line{command};
+    shell::Line line(command);
     for (size_t at = 0; at < command.size(); ++at) {
         const char c = command[at];
         if (c == '%') {
@@ -301,19 +219,16 @@ std::string korvel_vfs_thumbnailer_expand(std::string_view command, const Thumbn
                 break;
             append_field(line, at, fields);
             ++at;
-        } else if (c == '\\' && line.quote != Quote::single) {
+        } else if (c == '\\' && line.quote() != shell::Quote::single) {
             // A backslash would take the first character of a value that follows, so it goes there.
             if (at + 1 < command.size() && command[at + 1] == '%')
                 continue;
-            if (at + 1 == command.size())
-                line.text += c;
-            else
-                at = append_escape(line, at);
+            at = line.copy_escape(at);
         } else {
-            append_character(line, at);
+            line.copy(at);
         }
     }
-    return std::move(line.text);
+    return line.take();
 }
 
 static bool is_name_character(char c)
