@@ -55,4 +55,21 @@ bool is_plain_word(std::string_view value)
     });
 }
 
+static bool is_name_character(char c)
+{
+    return g_ascii_isalnum(c) || c == '_';
+}
+
+Variable variable_at(std::string_view text, size_t at)
+{
+    const bool braced = at + 1 < text.size() && text[at + 1] == '{';
+    const size_t start = at + 1 + braced;
+    size_t end = start;
+    while (end < text.size() && is_name_character(text[end]))
+        ++end;
+    const char* value =
+        end > start ? g_getenv(std::string(text.substr(start, end - start)).c_str()) : nullptr;
+    return {value, end - 1 + (braced && end < text.size() && text[end] == '}')};
+}
+
 } // namespace shell

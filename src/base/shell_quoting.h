@@ -1,5 +1,6 @@
-// Reading and writing the quoting of a shell's command line, for code that puts values into a line that the
-// user or a desktop file wrote, so that each value reads back as itself and nothing else. Any thread.
+// Reading and writing the quoting of a shell's command line, and reading the variables that it names, for
+// code that puts values into a line that the user or a desktop file wrote, so that each value reads back
+// as itself and nothing else. Any thread.
 #pragma once
 
 #include <string>
@@ -30,5 +31,14 @@ std::string_view dollar_break(std::string_view text, Quote quote);
 
 // Whether the value reads as itself without any quotes: letters, digits and "@%+=:,./-_".
 bool is_plain_word(std::string_view value);
+
+// A reference to an environment variable at the "$" at `at`, "$NAME" or "${NAME}" with a name of letters,
+// digits and "_": the variable's value, borrowed from the environment (none when it is unset or the name
+// is empty), and the index of the reference's last character.
+struct Variable {
+    const char* value;
+    size_t last;
+};
+Variable variable_at(std::string_view text, size_t at);
 
 } // namespace shell

@@ -100,25 +100,13 @@ static std::optional<std::vector<std::string>> field(char code, const Fields& fi
     }
 }
 
-static bool is_name_character(char c)
-{
-    return g_ascii_isalnum(c) || c == '_';
-}
-
 // "$NAME" or "${NAME}" at `at`: appends the value, unquoted, and returns the index of the last character.
 static size_t append_variable(shell::Line& line, size_t at)
 {
-    const std::string_view command = line.command();
-    const bool braced = at + 1 < command.size() && command[at + 1] == '{';
-    const size_t start = at + 1 + braced;
-    size_t end = start;
-    while (end < command.size() && is_name_character(command[end]))
-        ++end;
-    if (end > start) {
-        if (const char* value = g_getenv(std::string(command.substr(start, end - start)).c_str()))
-            line.add(value);
-    }
-    return end - 1 + (braced && end < command.size() && command[end] == '}');
+    const shell::Variable variable = shell::variable_at(line.command(), at);
+    if (variable.value)
+        line.add(variable.value);
+    return variable.last;
 }
 
 // A backslash at `at`; returns the index of the last character that it takes.

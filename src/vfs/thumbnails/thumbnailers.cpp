@@ -231,11 +231,6 @@ std::string korvel_vfs_thumbnailer_expand(std::string_view command, const Thumbn
     return line.take();
 }
 
-static bool is_name_character(char c)
-{
-    return g_ascii_isalnum(c) || c == '_';
-}
-
 std::string korvel_vfs_thumbnailer_expand_environment(std::string_view command)
 {
     std::string text;
@@ -249,16 +244,10 @@ std::string korvel_vfs_thumbnailer_expand_environment(std::string_view command)
             text += command[at];
             continue;
         }
-        const bool braced = at + 1 < command.size() && command[at + 1] == '{';
-        const size_t start = at + 1 + braced;
-        size_t end = start;
-        while (end < command.size() && is_name_character(command[end]))
-            ++end;
-        if (end > start) {
-            if (const char* value = g_getenv(std::string(command.substr(start, end - start)).c_str()))
-                text += value;
-        }
-        at = end - 1 + (braced && end < command.size() && command[end] == '}');
+        const shell::Variable variable = shell::variable_at(command, at);
+        if (variable.value)
+            text += variable.value;
+        at = variable.last;
     }
     return text;
 }
