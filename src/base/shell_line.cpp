@@ -54,9 +54,9 @@ void Line::add_literal(char c)
     script_.see(c);
 }
 
-bool Line::quotes_open_before(size_t at) const
+bool Line::code_fills_quotes(size_t at) const
 {
-    return quote_ != Quote::none && at == quote_start_ + 1;
+    return quote_ != Quote::none && at == quote_start_ + 1 && quotes_close_at(at + 2);
 }
 
 bool Line::quotes_empty() const

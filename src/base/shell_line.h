@@ -44,8 +44,8 @@ public:
     // Text that stands for itself and opens or closes no quotes: a "%", a number, a variable's value.
     void add(std::string_view text) { text_ += text; }
 
-    // Whether quotes are open and opened with the template's character right before `at`.
-    bool quotes_open_before(size_t at) const;
+    // Whether a code of two characters at `at` is all that its quotes hold in the template.
+    bool code_fills_quotes(size_t at) const;
     // Whether quotes are open and nothing has been written since they opened.
     bool quotes_empty() const;
     // Whether quotes are open and the template's character at `at` closes them.

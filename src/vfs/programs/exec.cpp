@@ -27,8 +27,7 @@ struct Fields {
 // the quotes' word.
 static void append_values(shell::Line& line, size_t code_at, const std::vector<std::string>& values)
 {
-    const shell::Place place =
-        line.begin_values(line.quotes_open_before(code_at) && line.quotes_close_at(code_at + 2));
+    const shell::Place place = line.begin_values(line.code_fills_quotes(code_at));
     for (size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
             line.add(" ");

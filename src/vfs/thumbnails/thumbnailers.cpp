@@ -178,8 +178,7 @@ ThumbnailerTable korvel_vfs_thumbnailers_load()
 // A path or a URI, as one word wherever its code stands.
 static void append_value(shell::Line& line, size_t code_at, const std::string& value)
 {
-    line.add_value(line.begin_values(line.quotes_open_before(code_at) && line.quotes_close_at(code_at + 2)),
-                   value);
+    line.add_value(line.begin_values(line.code_fills_quotes(code_at)), value);
 }
 
 static void append_field(shell::Line& line, size_t code_at, const ThumbnailerFields& fields)
