@@ -12,7 +12,6 @@ void Line::copy(size_t at)
     text_ += c;
     if (quote_ == Quote::none && (c == '\'' || c == '"')) {
         quote_ = c == '\'' ? Quote::single : Quote::twin;
-        quote_start_ = at;
         quote_text_start_ = text_.size() - 1;
         script_ = {};
     } else if (quote_ != Quote::none && c == quote_character(quote_)) {
@@ -56,17 +55,11 @@ void Line::add_literal(char c)
 
 bool Line::code_fills_quotes(size_t at) const
 {
-    return quote_ != Quote::none && at == quote_start_ + 1 && quotes_close_at(at + 2);
-}
-
-bool Line::quotes_empty() const
-{
-    return quote_ != Quote::none && text_.size() == quote_text_start_ + 1;
-}
-
-bool Line::quotes_close_at(size_t at) const
-{
-    return quote_ != Quote::none && at < command_.size() && command_[at] == quote_character(quote_);
+    // Judged by what has been written, not by the template: a backslash that went or a code that gave
+    // nothing leaves the quotes as empty as if they had never stood there.
+    const size_t after = at + 2;
+    return quote_ != Quote::none && text_.size() == quote_text_start_ + 1 && after < command_.size() &&
+           command_[after] == quote_character(quote_);
 }
 
 Place Line::begin_values(bool whole)

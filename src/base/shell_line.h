@@ -44,12 +44,9 @@ public:
     // Text that stands for itself and opens or closes no quotes: a "%", a number, a variable's value.
     void add(std::string_view text) { text_ += text; }
 
-    // Whether a code of two characters at `at` is all that its quotes hold in the template.
+    // Whether the values of a code of two characters at `at` will be all that its quotes hold: nothing has
+    // been written since they opened, and the template closes them right after the code.
     bool code_fills_quotes(size_t at) const;
-    // Whether quotes are open and nothing has been written since they opened.
-    bool quotes_empty() const;
-    // Whether quotes are open and the template's character at `at` closes them.
-    bool quotes_close_at(size_t at) const;
 
     // Readies the line for the values of a code, which fills its quotes when `whole`, and tells where they
     // go. A backslash that the script's shell would apply to the first value goes.
@@ -63,8 +60,7 @@ private:
     std::string_view command_;
     std::string text_;
     Quote quote_ = Quote::none;
-    // Where the quotes that are open began, in the template and in the text.
-    size_t quote_start_ = 0;
+    // Where in the text the quotes that are open began.
     size_t quote_text_start_ = 0;
     // The quoted word as the script's shell reads it, and where in the text the backslash stands that
     // escapes its next character.

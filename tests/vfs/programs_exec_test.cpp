@@ -177,6 +177,10 @@ TEST_F(ExecParse, BackslashesAndADollarBeforeACodeGiveTheseExactScripts)
     } words[] = {
         {R"(prog 5\%n 5\%)", {"prog", "5a'b", "5%"}, {"prog", "5%n", "5%"}},
         {"prog $%n", {"prog", "$a'b"}, {"prog", "a'b"}},
+        // A backslash that went or a code that gave nothing leaves the value alone in its quotes.
+        {R"(prog "\%n")", {"prog", "a'b"}, {"prog", "%n"}},
+        {R"(prog "%x%n")", {"prog", "a'b"}, {"prog", "a'b"}},
+        {"prog '%x%n'", {"prog", "a'b"}, {"prog", "a'b"}},
     };
     for (const auto& [command, argv, with_variables] : words) {
         EXPECT_THAT(parse(command, {"/d/a'b"}, false), ElementsAreArray(argv)) << command;

@@ -328,6 +328,10 @@ TEST_F(ThumbnailGeneration, ATemplateQuotesItsFileNamesIntoTheseExactLines)
         {R"(bash -c "cat $%i")", R"(bash -c "cat $'''a'\\''b'")"},
         {R"(bash -c 'cat "$%i"')", R"(bash -c 'cat "$""a'\''b"')"},
         {R"(prog %i\)", R"(prog 'a'\''b'\)"},
+        // A backslash that went or a code that gave nothing leaves the value alone in its quotes.
+        {R"(prog "\%i")", R"(prog "a'b")"},
+        {R"(prog "%x%i")", R"(prog "a'b")"},
+        {"prog '%x%i'", R"(prog 'a'\''b')"},
     };
     for (const auto& [command, line] : escapes)
         EXPECT_EQ(korvel_vfs_thumbnailer_expand(command, {1, 1, "a'b", "", ""}), line) << command;

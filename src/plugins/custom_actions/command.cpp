@@ -15,8 +15,7 @@ bool uca_is_plain_word(std::string_view value)
 // Each value a word of its own: where the parameter is in quotes, in quotes of its own.
 static void append_values(shell::Line& line, size_t parameter_at, const std::vector<std::string>& values)
 {
-    const shell::Place place =
-        line.begin_values(line.quotes_empty() && line.quotes_close_at(parameter_at + 2));
+    const shell::Place place = line.begin_values(line.code_fills_quotes(parameter_at));
     const auto reopen = [](shell::Quote quote) {
         return std::string{shell::quote_character(quote), ' ', shell::quote_character(quote)};
     };
