@@ -2,6 +2,7 @@
 
 #include "app/core/model/file_monitor.h"
 #include "app/views/list_model_order.h"
+#include "app/views/row_store.h"
 #include "base/i18n.h"
 #include "base/property.h"
 #include "base/signal.h"
@@ -19,25 +20,22 @@
 
 #include <sys/stat.h>
 
-// The rows are the nodes of a balanced sequence, which finds a row's position, the row at a position and a
-// sorted place each in logarithmic time, and whose nodes stay put while others come, go or move: a node is
-// what a row's iterator holds. The index finds the node of a file.
+// The rows are the files in a row store, which finds a row's position, the row at a position and a sorted
+// place each in logarithmic time while reading only a few contiguous blocks. A file has at most one row, so
+// the file is what a row's iterator holds: it stays valid while others come, go or move. The iterator also
+// remembers the row's position for as long as the rows do not change, so that a walk needs no lookups.
 
 namespace {
 
-// The node of each file's row, in a table that keeps its keys and values in arrays: for a folder of 100,000
-// files that takes about half of what a table of linked entries takes.
-class RowIndex {
-public:
-    GSequenceIter* find(KorvelFile* file) const
+// Each row holds a reference to its file.
+struct FileRows : RowStore<KorvelFile> {
+    FileRows() = default;
+    FileRows(const FileRows&) = delete;
+    FileRows& operator=(const FileRows&) = delete;
+    ~FileRows()
     {
-        return static_cast<GSequenceIter*>(g_hash_table_lookup(table_.get(), file));
+        for_each([](KorvelFile* file) { g_object_unref(file); });
     }
-    void insert(KorvelFile* file, GSequenceIter* node) { g_hash_table_insert(table_.get(), file, node); }
-    void erase(KorvelFile* file) { g_hash_table_remove(table_.get(), file); }
-
-private:
-    Owned<GHashTable, g_hash_table_unref> table_{g_hash_table_new(nullptr, nullptr)};
 };
 
 // The hidden files that are not rows. Each keeps its place in the order in which it left the rows, so that
@@ -94,9 +92,7 @@ struct KorvelListModel {
     GObject parent;
 
     struct State {
-        // Each node's data is its file, with the reference that the model holds.
-        Owned<GSequence, g_sequence_free> rows{g_sequence_new(g_object_unref)};
-        RowIndex index;
+        FileRows rows;
         // The hidden files while they are not shown.
         HiddenFiles hidden;
 
@@ -134,44 +130,39 @@ static constexpr int column_count = KORVEL_COLUMN_METAINFO + 1;
 
 // Rows
 
-static KorvelFile* file_of(GSequenceIter* node)
+static size_t row_count(KorvelListModel* model)
 {
-    return static_cast<KorvelFile*>(g_sequence_get(node));
+    return model->state.rows.size();
 }
 
-static int row_count(KorvelListModel* model)
-{
-    return g_sequence_get_length(model->state.rows.get());
-}
-
-static std::vector<GSequenceIter*> all_nodes(KorvelListModel* model)
-{
-    std::vector<GSequenceIter*> nodes;
-    nodes.reserve(row_count(model));
-    GSequence* rows = model->state.rows.get();
-    for (GSequenceIter* node = g_sequence_get_begin_iter(rows); !g_sequence_iter_is_end(node);
-         node = g_sequence_iter_next(node))
-        nodes.push_back(node);
-    return nodes;
-}
-
-static GtkTreeIter iter_of(KorvelListModel* model, GSequenceIter* node)
+static GtkTreeIter iter_of(KorvelListModel* model, KorvelFile* file, size_t position)
 {
     GtkTreeIter iter{};
     iter.stamp = model->state.stamp;
-    iter.user_data = node;
+    iter.user_data = file;
+    iter.user_data2 = GSIZE_TO_POINTER(position);
+    iter.user_data3 = GSIZE_TO_POINTER(model->state.rows.version());
     return iter;
 }
 
-static GSequenceIter* node_of(KorvelListModel* model, const GtkTreeIter* iter)
+static KorvelFile* file_of(KorvelListModel* model, const GtkTreeIter* iter)
 {
     g_return_val_if_fail(iter && iter->stamp == model->state.stamp, nullptr);
-    return static_cast<GSequenceIter*>(iter->user_data);
+    return static_cast<KorvelFile*>(iter->user_data);
 }
 
-static TreePath path_at(int position)
+// The position that the iterator remembers, unless the rows changed since.
+static size_t position_of(KorvelListModel* model, const GtkTreeIter* iter)
 {
-    return TreePath(gtk_tree_path_new_from_indices(position, -1));
+    const FileRows& rows = model->state.rows;
+    if (GPOINTER_TO_SIZE(iter->user_data3) == gsize(rows.version()))
+        return GPOINTER_TO_SIZE(iter->user_data2);
+    return rows.position_of(static_cast<KorvelFile*>(iter->user_data));
+}
+
+static TreePath path_at(size_t position)
+{
+    return TreePath(gtk_tree_path_new_from_indices(static_cast<int>(position), -1));
 }
 
 static bool is_natural(KorvelListModel* model)
@@ -191,55 +182,56 @@ static void prepare_for_order(KorvelListModel* model, KorvelFile* file)
         korvel_file_is_directory(file);
 }
 
-static gint compare_files(gconstpointer a, gconstpointer b, gpointer model)
-{
-    return list_model_compare(KORVEL_LIST_MODEL(model)->state.order,
-                              static_cast<KorvelFile*>(const_cast<void*>(a)),
-                              static_cast<KorvelFile*>(const_cast<void*>(b)));
-}
-
 static bool sorts_before(KorvelListModel* model, KorvelFile* a, KorvelFile* b)
 {
     return list_model_compare(model->state.order, a, b) < 0;
 }
 
-static void emit_row_inserted(KorvelListModel* model, GSequenceIter* node)
+static void emit_row_inserted(KorvelListModel* model, KorvelFile* file, size_t position)
 {
-    GtkTreeIter iter = iter_of(model, node);
-    gtk_tree_model_row_inserted(GTK_TREE_MODEL(model), path_at(g_sequence_iter_get_position(node)).get(),
-                                &iter);
+    GtkTreeIter iter = iter_of(model, file, position);
+    gtk_tree_model_row_inserted(GTK_TREE_MODEL(model), path_at(position).get(), &iter);
 }
 
-static void emit_row_changed(KorvelListModel* model, GSequenceIter* node)
+static void emit_row_changed(KorvelListModel* model, KorvelFile* file, size_t position)
 {
-    GtkTreeIter iter = iter_of(model, node);
-    gtk_tree_model_row_changed(GTK_TREE_MODEL(model), path_at(g_sequence_iter_get_position(node)).get(),
-                               &iter);
+    GtkTreeIter iter = iter_of(model, file, position);
+    gtk_tree_model_row_changed(GTK_TREE_MODEL(model), path_at(position).get(), &iter);
 }
 
-// Appends without a row signal.
-static GSequenceIter* append_row(KorvelListModel* model, KorvelFile* file)
+// Announces the rows of these files as changed, those that are rows still: a listener may change the rows.
+static void emit_rows_changed(KorvelListModel* model, std::span<KorvelFile* const> files)
 {
-    GSequenceIter* node = g_sequence_append(model->state.rows.get(), g_object_ref(file));
-    model->state.index.insert(file, node);
-    return node;
+    for (KorvelFile* file : files) {
+        if (model->state.rows.contains(file))
+            emit_row_changed(model, file, model->state.rows.position_of(file));
+    }
+}
+
+// Adds a row without a signal, with the model's reference to its file, and returns its position.
+static size_t add_row(KorvelListModel* model, size_t position, KorvelFile* file)
+{
+    model->state.rows.insert(position, KORVEL_FILE(g_object_ref(file)));
+    return position;
 }
 
 // After the rows that sort equal to it, and after all of them in the folder's own order.
-static GSequenceIter* insert_sorted(KorvelListModel* model, KorvelFile* file)
+static size_t insert_sorted(KorvelListModel* model, KorvelFile* file)
 {
     if (is_natural(model))
-        return append_row(model, file);
+        return add_row(model, row_count(model), file);
     prepare_for_order(model, file);
-    GSequenceIter* node =
-        g_sequence_insert_sorted(model->state.rows.get(), g_object_ref(file), compare_files, model);
-    model->state.index.insert(file, node);
-    return node;
+    const ListModelOrder& order = model->state.order;
+    const ListModelSortKey key = list_model_sort_key(file);
+    return add_row(model, model->state.rows.partition_point([&](KorvelFile* row) {
+        return list_model_compare(order, list_model_sort_key(row), key) <= 0;
+    }),
+                   file);
 }
 
 static void insert_row(KorvelListModel* model, KorvelFile* file)
 {
-    emit_row_inserted(model, insert_sorted(model, file));
+    emit_row_inserted(model, file, insert_sorted(model, file));
 }
 
 // The keys of the files, sorted.
@@ -274,76 +266,83 @@ static void insert_rows(KorvelListModel* model, std::span<KorvelFile* const> fil
         return;
     }
     const ListModelOrder& order = model->state.order;
+    const FileRows& rows_now = model->state.rows;
     // In the folder's own order new rows go after all others.
-    GSequence* sequence = model->state.rows.get();
-    GSequenceIter* next =
-        is_natural(model) ? g_sequence_get_end_iter(sequence) : g_sequence_get_begin_iter(sequence);
-    int position = is_natural(model) ? row_count(model) : 0;
+    size_t position = is_natural(model) ? row_count(model) : 0;
     for (const ListModelSortKey& sorted : sorted_keys(model, files)) {
         // Taken again: a listener of the rows inserted so far may have had the file read anew.
         const ListModelSortKey key = list_model_sort_key(sorted.file);
         // After the rows that sort equal.
-        while (!g_sequence_iter_is_end(next) &&
-               list_model_compare(order, list_model_sort_key(file_of(next)), key) <= 0) {
-            next = g_sequence_iter_next(next);
+        while (position < rows_now.size() &&
+               list_model_compare(order, list_model_sort_key(rows_now.at(position)), key) <= 0)
             ++position;
-        }
-        GSequenceIter* node = g_sequence_insert_before(next, g_object_ref(key.file));
-        model->state.index.insert(key.file, node);
-        if (announce) {
-            GtkTreeIter iter = iter_of(model, node);
-            gtk_tree_model_row_inserted(GTK_TREE_MODEL(model), path_at(position).get(), &iter);
-        }
+        add_row(model, position, key.file);
+        if (announce)
+            emit_row_inserted(model, key.file, position);
         ++position;
     }
 }
 
 // The row is out of the model when listeners hear of it, so they are told whose row it was.
-static void emit_row_deleted(KorvelListModel* model, KorvelFile* file, int position)
+static void emit_row_deleted(KorvelListModel* model, KorvelFile* file, size_t position)
 {
     KorvelFile* outer = std::exchange(model->state.deleted_file, file);
     gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path_at(position).get());
     model->state.deleted_file = outer;
 }
 
-static void remove_row(KorvelListModel* model, KorvelFile* file)
+static void remove_row_at(KorvelListModel* model, size_t position)
 {
-    GSequenceIter* node = model->state.index.find(file);
-    const int position = g_sequence_iter_get_position(node);
-    model->state.index.erase(file);
-    g_sequence_remove(node);
+    KorvelFile* file = model->state.rows.erase_at(position);
+    g_object_unref(file);
     emit_row_deleted(model, file, position);
 }
 
-// Moves the nodes into the order that `new_order` gives by their old positions, and tells the listeners.
-static void apply_order(KorvelListModel* model, const std::vector<GSequenceIter*>& nodes,
+static void remove_row(KorvelListModel* model, KorvelFile* file)
+{
+    remove_row_at(model, model->state.rows.position_of(file));
+}
+
+// Tells the listeners of the order that `new_order` gives by the old positions, unless nothing moved.
+static void announce_order(KorvelListModel* model, std::vector<int>& new_order)
+{
+    for (size_t position = 0; position < new_order.size(); ++position) {
+        if (new_order[position] != static_cast<int>(position)) {
+            gtk_tree_model_rows_reordered(GTK_TREE_MODEL(model), TreePath(gtk_tree_path_new()).get(), nullptr,
+                                          new_order.data());
+            return;
+        }
+    }
+}
+
+// Puts the rows into the order that `new_order` gives by their old positions, and tells the listeners.
+static void apply_order(KorvelListModel* model, std::span<KorvelFile* const> files,
                         std::vector<int>& new_order)
 {
-    std::vector<int> identity(new_order.size());
-    std::iota(identity.begin(), identity.end(), 0);
-    if (new_order == identity)
-        return;
-    GSequenceIter* end = g_sequence_get_end_iter(model->state.rows.get());
+    std::vector<KorvelFile*> reordered;
+    reordered.reserve(new_order.size());
     for (int old_position : new_order)
-        g_sequence_move(nodes[old_position], end);
-    gtk_tree_model_rows_reordered(GTK_TREE_MODEL(model), TreePath(gtk_tree_path_new()).get(), nullptr,
-                                  new_order.data());
+        reordered.push_back(files[old_position]);
+    if (reordered == std::vector<KorvelFile*>(files.begin(), files.end()))
+        return;
+    model->state.rows.assign(reordered);
+    announce_order(model, new_order);
 }
 
 static void resort(KorvelListModel* model)
 {
     if (row_count(model) < 2 || is_natural(model))
         return;
-    const std::vector<GSequenceIter*> nodes = all_nodes(model);
+    const std::vector<KorvelFile*> files = model->state.rows.items();
     struct Placed {
         ListModelSortKey key;
         int old_position;
     };
     std::vector<Placed> placed;
-    placed.reserve(nodes.size());
-    for (GSequenceIter* node : nodes) {
-        prepare_for_order(model, file_of(node));
-        placed.push_back({list_model_sort_key(file_of(node)), static_cast<int>(placed.size())});
+    placed.reserve(files.size());
+    for (KorvelFile* file : files) {
+        prepare_for_order(model, file);
+        placed.push_back({list_model_sort_key(file), static_cast<int>(placed.size())});
     }
     const ListModelOrder& order = model->state.order;
     merge_sort(placed,
@@ -352,31 +351,32 @@ static void resort(KorvelListModel* model)
     new_order.reserve(placed.size());
     for (const Placed& row : placed)
         new_order.push_back(row.old_position);
-    apply_order(model, nodes, new_order);
+    apply_order(model, files, new_order);
 }
 
 // The order of a model that has just been given the folder: the folder's own. Rows that the folder does not
 // hold, if any, keep their order after the others.
 static void restore_folder_order(KorvelListModel* model)
 {
-    const std::vector<GSequenceIter*> nodes = all_nodes(model);
-    std::vector<bool> placed(nodes.size());
+    const FileRows& rows = model->state.rows;
+    const std::vector<KorvelFile*> files = rows.items();
+    std::vector<bool> placed(files.size());
     std::vector<int> new_order;
-    new_order.reserve(nodes.size());
+    new_order.reserve(files.size());
     if (KorvelFolder* folder = model->state.folder.get()) {
         for (const auto& [file, reference] : korvel_folder_get_files(folder)) {
-            if (GSequenceIter* node = model->state.index.find(file)) {
-                const int position = g_sequence_iter_get_position(node);
-                new_order.push_back(position);
+            if (rows.contains(file)) {
+                const size_t position = rows.position_of(file);
+                new_order.push_back(static_cast<int>(position));
                 placed[position] = true;
             }
         }
     }
-    for (size_t position = 0; position < nodes.size(); ++position) {
+    for (size_t position = 0; position < files.size(); ++position) {
         if (!placed[position])
             new_order.push_back(static_cast<int>(position));
     }
-    apply_order(model, nodes, new_order);
+    apply_order(model, files, new_order);
 }
 
 // The view's child need not follow every row of a folder-sized reordering: it takes the model back after.
@@ -392,44 +392,49 @@ static void switch_to_folder_order(KorvelListModel* model)
         g_object_set(child, "model", model, nullptr);
 }
 
-static bool is_out_of_order(KorvelListModel* model, GSequenceIter* node)
+static bool is_out_of_order(KorvelListModel* model, KorvelFile* file)
 {
-    KorvelFile* file = file_of(node);
-    if (!g_sequence_iter_is_begin(node) && sorts_before(model, file, file_of(g_sequence_iter_prev(node))))
+    const FileRows& rows = model->state.rows;
+    const size_t position = rows.position_of(file);
+    if (position > 0 && sorts_before(model, file, rows.at(position - 1)))
         return true;
-    GSequenceIter* next = g_sequence_iter_next(node);
-    return !g_sequence_iter_is_end(next) && sorts_before(model, file_of(next), file);
+    return position + 1 < rows.size() && sorts_before(model, rows.at(position + 1), file);
 }
 
 // Takes the changed rows out and puts them back at their sorted places, in one reordering. The rows that
 // did not change are still in order among themselves.
-static void reposition_rows(KorvelListModel* model, const std::vector<GSequenceIter*>& changed)
+static void reposition_rows(KorvelListModel* model, std::span<KorvelFile* const> changed)
 {
-    const std::vector<GSequenceIter*> old_nodes = all_nodes(model);
-    std::unordered_map<GSequenceIter*, int> moved_from;
-    for (GSequenceIter* node : changed)
-        moved_from.emplace(node, g_sequence_iter_get_position(node));
-    const Owned<GSequence, g_sequence_free> aside(g_sequence_new(nullptr));
-    for (GSequenceIter* node : changed)
-        g_sequence_move(node, g_sequence_get_end_iter(aside.get()));
-    for (GSequenceIter* node : changed)
-        g_sequence_move(node,
-                        g_sequence_search(model->state.rows.get(), file_of(node), compare_files, model));
+    FileRows& rows = model->state.rows;
+    const std::vector<KorvelFile*> old_files = rows.items();
+    PointerMap<KorvelFile, int> moved_from;
+    for (KorvelFile* file : changed)
+        moved_from.set(file, static_cast<int>(rows.position_of(file)));
+    for (KorvelFile* file : changed)
+        rows.erase(file);
+    const ListModelOrder& order = model->state.order;
+    for (KorvelFile* file : changed) {
+        const ListModelSortKey key = list_model_sort_key(file);
+        rows.insert(rows.partition_point([&](KorvelFile* row) {
+            return list_model_compare(order, list_model_sort_key(row), key) <= 0;
+        }),
+                    file);
+    }
 
     // The rows that stayed keep their order, so the next of them in the new order is the next in the old.
     std::vector<int> new_order;
-    new_order.reserve(old_nodes.size());
+    new_order.reserve(old_files.size());
     size_t stayed = 0;
-    for (GSequenceIter* node : all_nodes(model)) {
-        if (const auto moved = moved_from.find(node); moved != moved_from.end()) {
-            new_order.push_back(moved->second);
-            continue;
+    rows.for_each([&](KorvelFile* file) {
+        if (const int* moved = moved_from.find(file)) {
+            new_order.push_back(*moved);
+            return;
         }
-        while (moved_from.contains(old_nodes[stayed]))
+        while (moved_from.contains(old_files[stayed]))
             ++stayed;
         new_order.push_back(static_cast<int>(stayed++));
-    }
-    apply_order(model, old_nodes, new_order);
+    });
+    announce_order(model, new_order);
 }
 
 // Only the size, without the rest of a full read: a listed file's record does not know it.
@@ -453,8 +458,7 @@ static bool gather_total_size(KorvelListModel* model)
 {
     TotalSize& total = model->state.total_size;
     if (total.files.empty() && total.next == 0) {
-        for (GSequenceIter* node : all_nodes(model))
-            total.files.push_back(file_of(node));
+        total.files = model->state.rows.items();
     }
     const size_t end = std::min(total.files.size(), total.next + sizes_per_slice);
     for (; total.next < end; ++total.next)
@@ -494,15 +498,13 @@ static void notify_num_files(KorvelListModel* model)
 static void clear_rows(KorvelListModel* model)
 {
     const bool announce = g_signal_has_handler_pending(model, row_deleted_signal, 0, FALSE);
-    GSequence* rows = model->state.rows.get();
-    while (!g_sequence_is_empty(rows)) {
-        GSequenceIter* first = g_sequence_get_begin_iter(rows);
-        KorvelFile* file = file_of(first);
-        model->state.index.erase(file);
-        g_sequence_remove(first);
-        if (announce)
-            emit_row_deleted(model, file, 0);
+    FileRows& rows = model->state.rows;
+    if (!announce) {
+        rows.for_each([](KorvelFile* file) { g_object_unref(file); });
+        rows.clear();
     }
+    while (!rows.empty())
+        remove_row_at(model, 0);
     model->state.hidden.clear();
 }
 
@@ -541,7 +543,7 @@ static void on_files_added(KorvelListModel* model, GList* files)
     const Ref<KorvelListModel> held = retain(model);
     std::vector<KorvelFile*> shown;
     for (KorvelFile* file : list_items<KorvelFile>(files)) {
-        if (model->state.index.find(file) || model->state.hidden.contains(file))
+        if (model->state.rows.contains(file) || model->state.hidden.contains(file))
             continue;
         if (!model->state.show_hidden && korvel_file_is_hidden(file))
             model->state.hidden.add(file);
@@ -561,7 +563,7 @@ static void on_files_removed(KorvelListModel* model, GList* files)
 {
     const Ref<KorvelListModel> held = retain(model);
     for (KorvelFile* file : list_items<KorvelFile>(files)) {
-        if (model->state.index.find(file)) {
+        if (model->state.rows.contains(file)) {
             remove_row(model, file);
             notify_num_files(model);
         } else {
@@ -574,12 +576,12 @@ static void on_files_removed(KorvelListModel* model, GList* files)
 static void on_files_changed(KorvelListModel* model, GList* files)
 {
     const Ref<KorvelListModel> held = retain(model);
-    std::vector<GSequenceIter*> changed;
+    std::vector<KorvelFile*> changed;
     for (KorvelFile* file : list_items<KorvelFile>(files)) {
         const bool hide = !model->state.show_hidden && korvel_file_is_hidden(file);
-        if (GSequenceIter* node = model->state.index.find(file)) {
+        if (model->state.rows.contains(file)) {
             if (!hide) {
-                changed.push_back(node);
+                changed.push_back(file);
                 continue;
             }
             model->state.hidden.add(file);
@@ -598,13 +600,12 @@ static void on_files_changed(KorvelListModel* model, GList* files)
 
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    for (GSequenceIter* node : changed)
-        prepare_for_order(model, file_of(node));
+    for (KorvelFile* file : changed)
+        prepare_for_order(model, file);
     if (!is_natural(model) && std::any_of(changed.begin(), changed.end(),
-                                          [&](GSequenceIter* node) { return is_out_of_order(model, node); }))
+                                          [&](KorvelFile* file) { return is_out_of_order(model, file); }))
         reposition_rows(model, changed);
-    for (GSequenceIter* node : changed)
-        emit_row_changed(model, node);
+    emit_rows_changed(model, changed);
     forget_total_size(model);
 }
 
@@ -639,9 +640,9 @@ static GType get_column_type(GtkTreeModel*, gint column)
 
 static gboolean iter_at(KorvelListModel* model, int position, GtkTreeIter* iter)
 {
-    if (position < 0 || position >= row_count(model))
+    if (position < 0 || size_t(position) >= row_count(model))
         return FALSE;
-    *iter = iter_of(model, g_sequence_get_iter_at_pos(model->state.rows.get(), position));
+    *iter = iter_of(model, model->state.rows.at(position), position);
     return TRUE;
 }
 
@@ -654,9 +655,9 @@ static gboolean get_iter(GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreePat
 
 static GtkTreePath* get_path(GtkTreeModel* tree_model, GtkTreeIter* iter)
 {
-    GSequenceIter* node = node_of(KORVEL_LIST_MODEL(tree_model), iter);
-    g_return_val_if_fail(node, nullptr);
-    return path_at(g_sequence_iter_get_position(node)).release();
+    KorvelListModel* model = KORVEL_LIST_MODEL(tree_model);
+    g_return_val_if_fail(file_of(model, iter), nullptr);
+    return path_at(position_of(model, iter)).release();
 }
 
 static std::string user_text(KorvelFile* file)
@@ -733,9 +734,8 @@ static std::string column_text(KorvelListModel* model, KorvelFile* file, KorvelC
 static void get_value(GtkTreeModel* tree_model, GtkTreeIter* iter, gint column, GValue* value)
 {
     KorvelListModel* model = KORVEL_LIST_MODEL(tree_model);
-    GSequenceIter* node = node_of(model, iter);
-    g_return_if_fail(node && column >= 0 && column < column_count);
-    KorvelFile* file = file_of(node);
+    KorvelFile* file = file_of(model, iter);
+    g_return_if_fail(file && column >= 0 && column < column_count);
     g_value_init(value, get_column_type(tree_model, column));
     if (column == KORVEL_COLUMN_FILE)
         g_value_set_object(value, file);
@@ -746,14 +746,13 @@ static void get_value(GtkTreeModel* tree_model, GtkTreeIter* iter, gint column, 
 static gboolean iter_next(GtkTreeModel* tree_model, GtkTreeIter* iter)
 {
     KorvelListModel* model = KORVEL_LIST_MODEL(tree_model);
-    GSequenceIter* node = node_of(model, iter);
-    g_return_val_if_fail(node, FALSE);
-    GSequenceIter* next = g_sequence_iter_next(node);
-    if (g_sequence_iter_is_end(next)) {
+    g_return_val_if_fail(file_of(model, iter), FALSE);
+    const size_t next = position_of(model, iter) + 1;
+    if (next >= row_count(model)) {
         iter->stamp = 0;
         return FALSE;
     }
-    iter->user_data = next;
+    *iter = iter_of(model, model->state.rows.at(next), next);
     return TRUE;
 }
 
@@ -976,8 +975,16 @@ void korvel_list_model_set_date_style(KorvelListModel* model, KorvelDateStyle da
     g_return_if_fail(KORVEL_IS_LIST_MODEL(model));
     if (!update_property(model, "date-style", model->state.date_style, date_style))
         return;
-    for (GSequenceIter* node : all_nodes(model))
-        emit_row_changed(model, node);
+    const FileRows& rows = model->state.rows;
+    const guint64 version = rows.version();
+    const std::vector<KorvelFile*> files = rows.items();
+    for (size_t position = 0; position < files.size(); ++position) {
+        // Unless a listener changed the rows, each is where it was.
+        if (rows.version() == version)
+            emit_row_changed(model, files[position], position);
+        else
+            emit_rows_changed(model, std::span(files).subspan(position, 1));
+    }
 }
 
 bool korvel_list_model_get_folders_first(KorvelListModel* model)
@@ -1014,9 +1021,9 @@ static void hide_hidden_files(KorvelListModel* model)
     // In order, so that they come back in order; then removed the last first, so that each position stays
     // what the walk found.
     std::vector<int> positions;
-    const std::vector<GSequenceIter*> nodes = all_nodes(model);
-    for (size_t position = 0; position < nodes.size(); ++position) {
-        KorvelFile* file = file_of(nodes[position]);
+    const std::vector<KorvelFile*> files = model->state.rows.items();
+    for (size_t position = 0; position < files.size(); ++position) {
+        KorvelFile* file = files[position];
         if (korvel_file_is_hidden(file)) {
             model->state.hidden.add(file);
             positions.push_back(static_cast<int>(position));
@@ -1024,10 +1031,7 @@ static void hide_hidden_files(KorvelListModel* model)
     }
     for (auto place = positions.rbegin(); place != positions.rend(); ++place) {
         const int position = *place;
-        KorvelFile* file = file_of(nodes[position]);
-        model->state.index.erase(file);
-        g_sequence_remove(nodes[position]);
-        emit_row_deleted(model, file, position);
+        remove_row_at(model, position);
         notify_num_files(model);
     }
 }
@@ -1052,8 +1056,7 @@ void korvel_list_model_set_show_hidden(KorvelListModel* model, bool show_hidden)
 Ref<KorvelFile> korvel_list_model_get_file(KorvelListModel* model, GtkTreeIter* iter)
 {
     g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), nullptr);
-    GSequenceIter* node = node_of(model, iter);
-    return node ? retain(file_of(node)) : nullptr;
+    return retain(file_of(model, iter));
 }
 
 KorvelFile* korvel_list_model_get_deleted_file(KorvelListModel* model)
@@ -1084,8 +1087,8 @@ std::vector<TreePath> korvel_list_model_get_paths_for_files(KorvelListModel* mod
     g_return_val_if_fail(KORVEL_IS_LIST_MODEL(model), std::vector<TreePath>());
     std::vector<int> positions;
     for (const Ref<KorvelFile>& file : files) {
-        if (GSequenceIter* node = model->state.index.find(file.get()))
-            positions.push_back(g_sequence_iter_get_position(node));
+        if (model->state.rows.contains(file.get()))
+            positions.push_back(static_cast<int>(model->state.rows.position_of(file.get())));
     }
     return paths_last_first(positions);
 }
@@ -1097,11 +1100,11 @@ std::vector<TreePath> korvel_list_model_get_paths_for_pattern(KorvelListModel* m
     const Owned<GPatternSpec, g_pattern_spec_free> spec(g_pattern_spec_new(pattern));
     std::vector<int> positions;
     int position = 0;
-    for (GSequenceIter* node : all_nodes(model)) {
-        if (g_pattern_spec_match_string(spec.get(), korvel_file_get_display_name(file_of(node))))
+    model->state.rows.for_each([&](KorvelFile* file) {
+        if (g_pattern_spec_match_string(spec.get(), korvel_file_get_display_name(file)))
             positions.push_back(position);
         ++position;
-    }
+    });
     return paths_last_first(positions);
 }
 
@@ -1199,7 +1202,7 @@ std::string korvel_list_model_get_statusbar_text(KorvelListModel* model,
     for (GtkTreePath* path : selected_paths) {
         GtkTreeIter iter;
         if (get_iter(GTK_TREE_MODEL(model), &iter, path))
-            files.push_back(file_of(node_of(model, &iter)));
+            files.push_back(file_of(model, &iter));
     }
     if (files.empty())
         return folder_text(model);
