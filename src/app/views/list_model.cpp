@@ -32,47 +32,87 @@ struct FileRows : RowStore<KorvelFile> {
     FileRows() = default;
     FileRows(const FileRows&) = delete;
     FileRows& operator=(const FileRows&) = delete;
-    ~FileRows()
+    ~FileRows() { release_all(); }
+
+    // Empties the rows without signals. The references go last, since dropping one may run code that looks
+    // at the rows.
+    void release_all()
     {
-        for_each([](KorvelFile* file) { g_object_unref(file); });
+        const std::vector<KorvelFile*> files = items();
+        clear();
+        for (KorvelFile* file : files)
+            g_object_unref(file);
     }
 };
 
-// The hidden files that are not rows. Each keeps its place in the order in which it left the rows, so that
-// showing them again rarely needs to sort them.
+// The hidden files that are not rows, in the order in which they left the rows, so that showing them again
+// rarely needs to sort them. The table of their places is made when it is first asked for, so that hiding
+// and showing them again never builds it.
 class HiddenFiles {
 public:
-    bool contains(KorvelFile* file) const { return files_.contains(file); }
-    void add(KorvelFile* file) { files_.try_emplace(file, Hidden{retain(file), next_rank_++}); }
+    bool contains(KorvelFile* file) const { return slots().contains(file); }
+    // The file must be neither here nor a row.
+    void add(KorvelFile* file)
+    {
+        if (slots_)
+            slots_->set(file, files_.size());
+        files_.push_back(retain(file));
+    }
     // False when it is not there.
-    bool remove(KorvelFile* file) { return files_.erase(file) > 0; }
-    void clear() { files_.clear(); }
+    bool remove(KorvelFile* file)
+    {
+        const size_t* slot = slots().find(file);
+        if (!slot)
+            return false;
+        // Let go once the list is whole again: the last reference may run code that looks here.
+        const Ref<KorvelFile> gone = std::move(files_[*slot]);
+        slots_->erase(file);
+        // The emptied places go once they are most of the list.
+        if (files_.size() > 64 && slots_->size() < files_.size() / 4)
+            compact();
+        return true;
+    }
+    void clear()
+    {
+        slots_.reset();
+        const std::vector<Ref<KorvelFile>> gone = std::exchange(files_, {});
+    }
 
     // All of them, in the order in which they came, and none left here; the caller takes over the references.
     std::vector<Ref<KorvelFile>> take()
     {
-        std::vector<Hidden> ranked;
-        ranked.reserve(files_.size());
-        for (auto& [file, hidden] : files_)
-            ranked.push_back(std::move(hidden));
-        files_.clear();
-        std::sort(ranked.begin(), ranked.end(),
-                  [](const Hidden& a, const Hidden& b) { return a.rank < b.rank; });
-        std::vector<Ref<KorvelFile>> result;
-        result.reserve(ranked.size());
-        for (Hidden& hidden : ranked)
-            result.push_back(std::move(hidden.file));
-        return result;
+        std::erase(files_, nullptr);
+        slots_.reset();
+        return std::exchange(files_, {});
     }
 
 private:
-    struct Hidden {
-        Ref<KorvelFile> file;
-        guint64 rank;
-    };
+    const PointerMap<KorvelFile, size_t>& slots() const
+    {
+        if (!slots_) {
+            slots_.emplace();
+            index();
+        }
+        return *slots_;
+    }
+    void index() const
+    {
+        slots_->clear();
+        slots_->reserve(files_.size());
+        for (size_t slot = 0; slot < files_.size(); ++slot) {
+            if (files_[slot])
+                slots_->set(files_[slot].get(), slot);
+        }
+    }
+    void compact()
+    {
+        std::erase(files_, nullptr);
+        index();
+    }
 
-    std::unordered_map<KorvelFile*, Hidden> files_;
-    guint64 next_rank_ = 0;
+    std::vector<Ref<KorvelFile>> files_;
+    // The place of each in the list, once asked for.
+    mutable std::optional<PointerMap<KorvelFile, size_t>> slots_;
 };
 
 // The sum of the rows' sizes, gathered in idle time a slice at a time, so that showing the status text never
@@ -234,24 +274,42 @@ static void insert_row(KorvelListModel* model, KorvelFile* file)
     emit_row_inserted(model, file, insert_sorted(model, file));
 }
 
+// How many files ahead of a walk their memory is asked for. In a large folder the files and their records
+// lie far apart, and waiting for each in turn would take most of the walk; each stage asks for what the
+// stage before it has made reachable: the file, then its record, then its name.
+static constexpr size_t read_ahead_distance = 16;
+
+// Asks for what comparing the files from `next` on will read. Every file of the span must be alive.
+static void read_ahead(std::span<KorvelFile* const> files, size_t next)
+{
+    constexpr size_t distance = read_ahead_distance;
+    if (next + 3 * distance < files.size())
+        __builtin_prefetch(files[next + 3 * distance]);
+    if (next + 2 * distance < files.size())
+        __builtin_prefetch(korvel_file_get_info(files[next + 2 * distance]));
+    if (next + distance < files.size())
+        __builtin_prefetch(korvel_file_get_info(files[next + distance])->display_name.c_str());
+}
+
 // The keys of the files, sorted.
 static std::vector<ListModelSortKey> sorted_keys(KorvelListModel* model, std::span<KorvelFile* const> files)
 {
+    const ListModelOrder& order = model->state.order;
+    const auto less = [&](const ListModelSortKey& a, const ListModelSortKey& b) {
+        return list_model_compare(order, a, b) < 0;
+    };
     std::vector<ListModelSortKey> keys;
     keys.reserve(files.size());
-    for (KorvelFile* file : files) {
-        prepare_for_order(model, file);
-        keys.push_back(list_model_sort_key(file));
+    // Hidden files come back in the order in which they left, which is seen while their records are at hand.
+    bool sorted = true;
+    for (size_t index = 0; index < files.size(); ++index) {
+        read_ahead(files, index);
+        prepare_for_order(model, files[index]);
+        keys.push_back(list_model_sort_key(files[index]));
+        sorted = sorted && (index == 0 || is_natural(model) || !less(keys[index], keys[index - 1]));
     }
-    if (!is_natural(model)) {
-        const ListModelOrder& order = model->state.order;
-        const auto less = [&](const ListModelSortKey& a, const ListModelSortKey& b) {
-            return list_model_compare(order, a, b) < 0;
-        };
-        // Hidden files come back in the order in which they left.
-        if (!std::is_sorted(keys.begin(), keys.end(), less))
-            merge_sort(keys, less);
-    }
+    if (!is_natural(model) && !sorted)
+        merge_sort(keys, less);
     return keys;
 }
 
@@ -267,15 +325,34 @@ static void insert_rows(KorvelListModel* model, std::span<KorvelFile* const> fil
     }
     const ListModelOrder& order = model->state.order;
     const FileRows& rows_now = model->state.rows;
+    const std::vector<ListModelSortKey> keys = sorted_keys(model, files);
+    std::vector<KorvelFile*> sorted;
+    sorted.reserve(keys.size());
+    for (const ListModelSortKey& key : keys)
+        sorted.push_back(key.file);
+    // The rows as they were, to read ahead of the walk while the rows have changed only by its insertions:
+    // a listener may drop rows, and then their files.
+    const std::vector<KorvelFile*> before = is_natural(model) ? std::vector<KorvelFile*>() : rows_now.items();
+    const guint64 version = rows_now.version();
+    size_t passed = 0;
+
     // In the folder's own order new rows go after all others.
     size_t position = is_natural(model) ? row_count(model) : 0;
-    for (const ListModelSortKey& sorted : sorted_keys(model, files)) {
+    for (size_t index = 0; index < sorted.size(); ++index) {
+        read_ahead(sorted, index);
+        if (index + read_ahead_distance < sorted.size())
+            rows_now.prefetch(sorted[index + read_ahead_distance]);
         // Taken again: a listener of the rows inserted so far may have had the file read anew.
-        const ListModelSortKey key = list_model_sort_key(sorted.file);
+        const ListModelSortKey key = list_model_sort_key(sorted[index]);
         // After the rows that sort equal.
-        while (position < rows_now.size() &&
-               list_model_compare(order, list_model_sort_key(rows_now.at(position)), key) <= 0)
+        while (position < rows_now.size()) {
+            if (rows_now.version() == version + index)
+                read_ahead(before, passed);
+            if (list_model_compare(order, list_model_sort_key(rows_now.at(position)), key) > 0)
+                break;
             ++position;
+            ++passed;
+        }
         add_row(model, position, key.file);
         if (announce)
             emit_row_inserted(model, key.file, position);
@@ -499,10 +576,8 @@ static void clear_rows(KorvelListModel* model)
 {
     const bool announce = g_signal_has_handler_pending(model, row_deleted_signal, 0, FALSE);
     FileRows& rows = model->state.rows;
-    if (!announce) {
-        rows.for_each([](KorvelFile* file) { g_object_unref(file); });
-        rows.clear();
-    }
+    if (!announce)
+        rows.release_all();
     while (!rows.empty())
         remove_row_at(model, 0);
     model->state.hidden.clear();
@@ -1020,18 +1095,23 @@ static void hide_hidden_files(KorvelListModel* model)
 {
     // In order, so that they come back in order; then removed the last first, so that each position stays
     // what the walk found.
-    std::vector<int> positions;
+    std::vector<size_t> positions;
     const std::vector<KorvelFile*> files = model->state.rows.items();
     for (size_t position = 0; position < files.size(); ++position) {
+        read_ahead(files, position);
         KorvelFile* file = files[position];
         if (korvel_file_is_hidden(file)) {
             model->state.hidden.add(file);
-            positions.push_back(static_cast<int>(position));
+            positions.push_back(position);
         }
     }
-    for (auto place = positions.rbegin(); place != positions.rend(); ++place) {
-        const int position = *place;
-        remove_row_at(model, position);
+    for (size_t place = positions.size(); place-- > 0;) {
+        // Dropping the row reads its place in the table of blocks, and dropping its reference the file.
+        if (place >= read_ahead_distance) {
+            __builtin_prefetch(files[positions[place - read_ahead_distance]]);
+            model->state.rows.prefetch(files[positions[place - read_ahead_distance]]);
+        }
+        remove_row_at(model, positions[place]);
         notify_num_files(model);
     }
 }

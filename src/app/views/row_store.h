@@ -40,6 +40,13 @@ public:
     }
     bool contains(const Key* key) const { return find(key); }
 
+    // Asks for the memory that a lookup of the key will read, ahead of it.
+    void prefetch(const Key* key) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[home(key)]);
+    }
+
     // Adds the key or sets its value.
     void set(const Key* key, Value value)
     {
@@ -125,6 +132,10 @@ public:
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     bool contains(const T* item) const { return blocks_of_.contains(item); }
+
+    // Asks for the memory that inserting or taking out the item will read in the table of blocks, ahead of
+    // it: in a large store each lookup there would otherwise wait for memory.
+    void prefetch(const T* item) const { blocks_of_.prefetch(item); }
 
     // Grows with every change, so that a position remembered at one value is known to hold while it stays.
     guint64 version() const { return version_; }
