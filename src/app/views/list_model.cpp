@@ -283,10 +283,16 @@ static constexpr size_t read_ahead_distance = 16;
 static void read_ahead(std::span<KorvelFile* const> files, size_t next)
 {
     constexpr size_t distance = read_ahead_distance;
+    // The objects span more than one cache line each.
+    const auto prefetch_object = [](const void* start, size_t size) {
+        for (size_t offset = 0; offset < size; offset += 64)
+            __builtin_prefetch(static_cast<const char*>(start) + offset);
+        __builtin_prefetch(static_cast<const char*>(start) + size - 1);
+    };
     if (next + 3 * distance < files.size())
-        __builtin_prefetch(files[next + 3 * distance]);
+        prefetch_object(files[next + 3 * distance], 2 * 64);
     if (next + 2 * distance < files.size())
-        __builtin_prefetch(korvel_file_get_info(files[next + 2 * distance]));
+        prefetch_object(korvel_file_get_info(files[next + 2 * distance]), sizeof(KorvelVfsInfo));
     if (next + distance < files.size())
         __builtin_prefetch(korvel_file_get_info(files[next + distance])->display_name.c_str());
 }

@@ -47,18 +47,19 @@ public:
             __builtin_prefetch(&slots_[home(key)]);
     }
 
-    // Adds the key or sets its value.
-    void set(const Key* key, Value value)
+    // Adds the key or sets its value; true when it was not there.
+    bool set(const Key* key, Value value)
     {
         g_assert(key);
-        if ((size_ + 1) * 4 > slots_.size() * 3)
+        if ((size_ + 1) * 2 > slots_.size())
             grow();
         size_t slot = home(key);
         while (slots_[slot].key && slots_[slot].key != key)
             slot = (slot + 1) & mask();
-        if (!slots_[slot].key)
-            ++size_;
+        const bool added = !slots_[slot].key;
+        size_ += added;
         slots_[slot] = {key, value};
+        return added;
     }
 
     // False when the key is not there.
@@ -89,13 +90,14 @@ public:
     {
         slots_.clear();
         size_ = 0;
+        shift_ = 64;
     }
 
     // Makes room for this many entries at once.
     void reserve(size_t count)
     {
-        if (count * 4 > slots_.size() * 3)
-            rehash(std::max<size_t>(16, std::bit_ceil(count * 4 / 3 + 1)));
+        if (count * 2 > slots_.size())
+            rehash(std::max<size_t>(16, std::bit_ceil(count * 2 + 1)));
     }
 
 private:
@@ -107,14 +109,15 @@ private:
     size_t mask() const { return slots_.size() - 1; }
     size_t home(const Key* key) const
     {
-        // Objects are aligned, so the low bits say little; the multiplication spreads the rest.
-        const auto bits = reinterpret_cast<std::uintptr_t>(key) >> 3;
-        return size_t((bits * UINT64_C(0x9E3779B97F4A7C15)) >> 20) & mask();
+        // The multiplication spreads every bit of the address into the high bits, which choose the slot.
+        const auto bits = static_cast<guint64>(reinterpret_cast<std::uintptr_t>(key));
+        return size_t((bits * UINT64_C(0x9E3779B97F4A7C15)) >> shift_);
     }
     void grow() { rehash(std::max<size_t>(16, slots_.size() * 2)); }
     void rehash(size_t capacity)
     {
         std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+        shift_ = 64 - std::countr_zero(capacity);
         size_ = 0;
         for (const Slot& slot : old) {
             if (slot.key)
@@ -122,8 +125,10 @@ private:
         }
     }
 
+    // Kept at most half full, so that a probe rarely reads past the line that it starts on.
     std::vector<Slot> slots_;
     size_t size_ = 0;
+    int shift_ = 64;
 };
 
 template <typename T>
@@ -197,7 +202,6 @@ public:
     void insert(size_t position, T* item)
     {
         g_assert(position <= size_);
-        g_assert(!contains(item));
         if (blocks_.empty()) {
             blocks_.push_back(std::make_unique<Block>());
             renumber(0);
@@ -215,7 +219,8 @@ public:
                            block->items.begin() + block->count + 1);
         block->items[offset] = item;
         ++block->count;
-        blocks_of_.set(item, block);
+        if (!blocks_of_.set(item, block))
+            g_error("An item was inserted into a row store twice");
         add_to_count(ordinal, 1);
         ++size_;
         ++version_;
