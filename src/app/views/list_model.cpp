@@ -248,6 +248,15 @@ static void emit_rows_changed(KorvelListModel* model, std::span<KorvelFile* cons
     }
 }
 
+// The position after the rows that sort before the file or equal to it.
+static size_t sorted_place(KorvelListModel* model, KorvelFile* file)
+{
+    const ListModelOrder& order = model->state.order;
+    const ListModelSortKey key = list_model_sort_key(file);
+    return model->state.rows.partition_point(
+        [&](KorvelFile* row) { return list_model_compare(order, list_model_sort_key(row), key) <= 0; });
+}
+
 // Adds a row without a signal, with the model's reference to its file, and returns its position.
 static size_t add_row(KorvelListModel* model, size_t position, KorvelFile* file)
 {
@@ -261,12 +270,7 @@ static size_t insert_sorted(KorvelListModel* model, KorvelFile* file)
     if (is_natural(model))
         return add_row(model, row_count(model), file);
     prepare_for_order(model, file);
-    const ListModelOrder& order = model->state.order;
-    const ListModelSortKey key = list_model_sort_key(file);
-    return add_row(model, model->state.rows.partition_point([&](KorvelFile* row) {
-        return list_model_compare(order, list_model_sort_key(row), key) <= 0;
-    }),
-                   file);
+    return add_row(model, sorted_place(model, file), file);
 }
 
 static void insert_row(KorvelListModel* model, KorvelFile* file)
@@ -495,14 +499,8 @@ static void reposition_rows(KorvelListModel* model, std::span<KorvelFile* const>
         moved_from.set(file, static_cast<int>(rows.position_of(file)));
     for (KorvelFile* file : changed)
         rows.erase(file);
-    const ListModelOrder& order = model->state.order;
-    for (KorvelFile* file : changed) {
-        const ListModelSortKey key = list_model_sort_key(file);
-        rows.insert(rows.partition_point([&](KorvelFile* row) {
-            return list_model_compare(order, list_model_sort_key(row), key) <= 0;
-        }),
-                    file);
-    }
+    for (KorvelFile* file : changed)
+        rows.insert(sorted_place(model, file), file);
 
     // The rows that stayed keep their order, so the next of them in the new order is the next in the old.
     std::vector<int> new_order;

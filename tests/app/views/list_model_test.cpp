@@ -376,6 +376,74 @@ TEST_F(ListModel, HoldsHiddenFilesApartWithoutLosingOrDoublingThem)
     EXPECT_EQ(replay.rows(), Replay::files_of(model.get()));
 }
 
+// Enough rows for the model's store to split and merge its blocks while the model announces them.
+TEST_F(ListModel, KeepsItsIteratorsAndPathsThroughTheChangesOfALargeFolder)
+{
+    for (int index = 0; index < 1500; ++index)
+        write_file(strprintf("large/%sfile %d", index % 3 ? "" : ".", index));
+    open(home_path("large"));
+    sort_by(KORVEL_COLUMN_NAME);
+    GtkTreeModel* tree_model = GTK_TREE_MODEL(model.get());
+    const Replay replay(model.get());
+    // An iterator of a row in the middle, held through every change while that row stays.
+    GtkTreeIter kept;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(tree_model, &kept, nullptr, 600));
+    const Ref<KorvelFile> kept_file = korvel_list_model_get_file(model.get(), &kept);
+
+    const auto check = [&](size_t count, GtkSortType order) {
+        const std::vector<KorvelFile*> rows = Replay::files_of(model.get());
+        ASSERT_EQ(rows.size(), count);
+        EXPECT_EQ(replay.rows(), rows);
+        for (size_t position = 0; position < rows.size(); ++position) {
+            GtkTreeIter iter;
+            const TreePath path(gtk_tree_path_new_from_indices(int(position), -1));
+            ASSERT_TRUE(gtk_tree_model_get_iter(tree_model, &iter, path.get()));
+            ASSERT_EQ(korvel_list_model_get_file(model.get(), &iter).get(), rows[position]) << position;
+            if (position > 0) {
+                const int sign = order == GTK_SORT_ASCENDING ? 1 : -1;
+                ASSERT_LE(sign * korvel_file_compare_names(korvel_file_get_display_name(rows[position - 1]),
+                                                           korvel_file_get_display_name(rows[position]),
+                                                           true),
+                          0)
+                    << position;
+            }
+        }
+        EXPECT_EQ(korvel_list_model_get_file(model.get(), &kept), kept_file);
+        const TreePath kept_path(gtk_tree_model_get_path(tree_model, &kept));
+        EXPECT_EQ(rows.at(gtk_tree_path_get_indices(kept_path.get())[0]), kept_file.get());
+    };
+    check(1000, GTK_SORT_ASCENDING);
+    korvel_list_model_set_show_hidden(model.get(), true);
+    check(1500, GTK_SORT_ASCENDING);
+    sort_by(KORVEL_COLUMN_NAME, GTK_SORT_DESCENDING);
+    check(1500, GTK_SORT_DESCENDING);
+    korvel_list_model_set_show_hidden(model.get(), false);
+    check(1000, GTK_SORT_DESCENDING);
+    sort_by(KORVEL_COLUMN_NAME);
+    check(1000, GTK_SORT_ASCENDING);
+
+    // Another process takes most of the rows away and brings new ones, around the kept row.
+    const std::string kept_name = korvel_file_get_display_name(kept_file.get());
+    std::string script = "set -e\n";
+    for (int index = 0; index < 1500; ++index) {
+        if (index % 3 && index % 5 && strprintf("file %d", index) != kept_name)
+            script += strprintf("rm 'file %d'\n", index);
+    }
+    for (int index = 0; index < 300; ++index)
+        script += strprintf("touch 'new %d'\n", index);
+    ASSERT_EQ(run_command({"sh", "-c", script}, home_path("large")).status, 0);
+    std::vector<std::string> expected;
+    for (const std::string& name : list_folder(home_path("large"))) {
+        if (name[0] != '.')
+            expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return korvel_file_compare_names(a.c_str(), b.c_str(), true) < 0;
+    });
+    EXPECT_TRUE(wait_until([&] { return names() == expected; }));
+    check(expected.size(), GTK_SORT_ASCENDING);
+}
+
 TEST_F(ListModel, TakesTheFolderOrderLikeANewModelOfIt)
 {
     for (int index = 0; index < 30; ++index)
