@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-// A table from pointers to small values, in one array with open addressing, so that a folder's worth of
-// entries takes a few bytes each and a lookup reads one or two cache lines.
+// A table from pointers to small values, in one array with open addressing: no allocation for each entry,
+// and a lookup mostly reads one cache line.
 template <typename Key, typename Value>
 class PointerMap {
 public:
