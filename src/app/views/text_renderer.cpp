@@ -3,11 +3,24 @@
 #include "base/i18n.h"
 #include "base/property.h"
 #include "widgets/compat.h"
+#include "widgets/icon_view/deferred_size.h"
+
+#include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <thread>
+#include <unordered_set>
 
-DEFINE_TYPE(KorvelTextRenderer, korvel_text_renderer, GTK_TYPE_CELL_RENDERER)
+static void deferred_size_init(VekDeferredSizeInterface* iface);
+
+DEFINE_TYPE(KorvelTextRenderer, korvel_text_renderer, GTK_TYPE_CELL_RENDERER,
+            implements(VEK_TYPE_DEFERRED_SIZE, deferred_size_init))
 
 static guint edited_signal;
 
@@ -224,6 +237,268 @@ static void render(GtkCellRenderer* cell, GdkDrawable* window, GtkWidget* widget
     }
     gtk_paint_layout(style, window, drawing, TRUE, expose_area, widget, "cellrenderertext", box.x, box.y,
                      layout);
+}
+
+// Measuring many texts
+
+namespace {
+
+// What a context takes from its widget and screen that changes the size of a text.
+struct ContextLook {
+    explicit ContextLook(PangoContext* context)
+        : resolution(pango_cairo_context_get_resolution(context)),
+          map_resolution(
+              pango_cairo_font_map_get_resolution(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(context)))),
+          language(pango_context_get_language(context)),
+          font(pango_font_description_copy(pango_context_get_font_description(context))),
+          direction(pango_context_get_base_dir(context)), gravity(pango_context_get_base_gravity(context)),
+          gravity_hint(pango_context_get_gravity_hint(context)),
+          round_positions(pango_context_get_round_glyph_positions(context))
+    {
+        if (const cairo_font_options_t* given = pango_cairo_context_get_font_options(context))
+            options = cairo_font_options_copy(given);
+        if (const PangoMatrix* given = pango_context_get_matrix(context))
+            matrix = *given;
+    }
+    ContextLook(const ContextLook&) = delete;
+    ~ContextLook()
+    {
+        if (options)
+            cairo_font_options_destroy(options);
+        pango_font_description_free(font);
+    }
+
+    // A context of a new font map, for one thread.
+    Ref<PangoContext> make_context() const
+    {
+        const Ref<PangoFontMap> map = adopt(pango_cairo_font_map_new());
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map.get()), map_resolution);
+        Ref<PangoContext> context = adopt(pango_font_map_create_context(map.get()));
+        pango_cairo_context_set_font_options(context.get(), options);
+        pango_cairo_context_set_resolution(context.get(), resolution);
+        pango_context_set_language(context.get(), language);
+        pango_context_set_font_description(context.get(), font);
+        pango_context_set_base_dir(context.get(), direction);
+        pango_context_set_base_gravity(context.get(), gravity);
+        pango_context_set_gravity_hint(context.get(), gravity_hint);
+        pango_context_set_round_glyph_positions(context.get(), round_positions);
+        if (matrix)
+            pango_context_set_matrix(context.get(), &*matrix);
+        return context;
+    }
+
+    cairo_font_options_t* options = nullptr;
+    double resolution;
+    double map_resolution;
+    PangoLanguage* language;
+    PangoFontDescription* font;
+    PangoDirection direction;
+    PangoGravity gravity;
+    PangoGravityHint gravity_hint;
+    bool round_positions;
+    std::optional<PangoMatrix> matrix;
+};
+
+// The texts are taken in chunks of this many, by whichever thread is free.
+constexpr std::size_t chunk_size = 256;
+// Fewer texts a thread than this do not pay for its font map.
+constexpr std::size_t texts_per_thread = 2048;
+
+// Making a font is not safe on two threads at once, even in font maps of their own: a font made so may
+// measure wrongly for as long as it lives. Fonts are made while a text is laid out, for the characters that
+// no font of the map covered yet in the language of their script; a thread lays out a text that may need a
+// new font while it holds this lock alone, and any other text while it shares it.
+std::shared_mutex font_making;
+
+// Which characters a font map has laid out, and in which script: a character takes the script of its run,
+// and a character of no script of its own takes any of those of its text.
+class SeenCharacters {
+public:
+    // Whether laying out the text can need no font that the map lacks; it remembers the text's characters.
+    bool known(const char* text)
+    {
+        characters_.clear();
+        scripts_.clear();
+        for (const char* at = text; *at; at = g_utf8_next_char(at)) {
+            const gunichar character = g_utf8_get_char(at);
+            const GUnicodeScript script = g_unichar_get_script(character);
+            characters_.push_back({character, script});
+            if (!is_shared(script) && std::ranges::find(scripts_, script) == scripts_.end())
+                scripts_.push_back(script);
+        }
+        bool known = true;
+        for (const auto& [character, script] : characters_) {
+            if (!is_shared(script))
+                known = see(character, script) && known;
+            else if (scripts_.empty())
+                known = see(character, G_UNICODE_SCRIPT_COMMON) && known;
+            else if (scripts_.size() == 1)
+                known = see(character, scripts_.front()) && known;
+            else
+                // Which of the scripts the character takes is the layout's choice: only those that it has
+                // been seen in, alone, are known.
+                known = std::ranges::all_of(scripts_,
+                                            [&](GUnicodeScript each) { return seen(character, each); }) &&
+                        known;
+        }
+        return known;
+    }
+
+private:
+    static bool is_shared(GUnicodeScript script)
+    {
+        return script == G_UNICODE_SCRIPT_COMMON || script == G_UNICODE_SCRIPT_INHERITED ||
+               script == G_UNICODE_SCRIPT_UNKNOWN;
+    }
+    static std::uint64_t key(gunichar character, GUnicodeScript script)
+    {
+        return std::uint64_t(std::uint32_t(script)) << 32 | character;
+    }
+    bool seen(gunichar character, GUnicodeScript script) const
+    {
+        return seen_.contains(key(character, script));
+    }
+    // Whether it was seen before; from now on it is.
+    bool see(gunichar character, GUnicodeScript script)
+    {
+        return !seen_.insert(key(character, script)).second;
+    }
+
+    std::unordered_set<std::uint64_t> seen_;
+    std::vector<std::pair<gunichar, GUnicodeScript>> characters_;
+    std::vector<GUnicodeScript> scripts_;
+};
+
+void measure_chunks(PangoContext* context, std::span<const KorvelTextJob> jobs,
+                    std::span<KorvelTextSize> sizes, std::atomic<std::size_t>& next)
+{
+    const Ref<PangoLayout> layout = adopt(pango_layout_new(context));
+    pango_layout_set_auto_dir(layout.get(), FALSE);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    SeenCharacters seen;
+    for (std::size_t start = next.fetch_add(chunk_size); start < jobs.size();
+         start = next.fetch_add(chunk_size)) {
+        for (std::size_t index = start; index < std::min(jobs.size(), start + chunk_size); ++index) {
+            const KorvelTextJob& job = jobs[index];
+            std::shared_lock shared(font_making, std::defer_lock);
+            std::unique_lock alone(font_making, std::defer_lock);
+            if (seen.known(job.text.c_str()))
+                shared.lock();
+            else
+                alone.lock();
+            pango_layout_set_width(layout.get(), job.wrap_width < 0 ? -1 : job.wrap_width * PANGO_SCALE);
+            pango_layout_set_wrap(layout.get(), job.wrap_mode);
+            pango_layout_set_text(layout.get(), job.text.c_str(), -1);
+            pango_layout_get_pixel_size(layout.get(), &sizes[index].width, &sizes[index].height);
+        }
+    }
+}
+
+// On one thread nothing needs the lock.
+void measure_all(PangoContext* context, std::span<const KorvelTextJob> jobs, std::span<KorvelTextSize> sizes)
+{
+    const Ref<PangoLayout> layout = adopt(pango_layout_new(context));
+    pango_layout_set_auto_dir(layout.get(), FALSE);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+        pango_layout_set_width(layout.get(),
+                               jobs[index].wrap_width < 0 ? -1 : jobs[index].wrap_width * PANGO_SCALE);
+        pango_layout_set_wrap(layout.get(), jobs[index].wrap_mode);
+        pango_layout_set_text(layout.get(), jobs[index].text.c_str(), -1);
+        pango_layout_get_pixel_size(layout.get(), &sizes[index].width, &sizes[index].height);
+    }
+}
+
+} // namespace
+
+std::vector<KorvelTextSize>
+korvel_text_renderer_measure(PangoContext* context, std::span<const KorvelTextJob> jobs, unsigned threads)
+{
+    std::vector<KorvelTextSize> sizes(jobs.size());
+    threads = std::min<std::size_t>(threads, jobs.size() / texts_per_thread);
+    if (threads <= 1 || !PANGO_IS_CAIRO_FONT_MAP(pango_context_get_font_map(context))) {
+        measure_all(context, jobs, sizes);
+        return sizes;
+    }
+    const ContextLook look(context);
+    std::atomic<std::size_t> next = 0;
+    std::vector<std::thread> workers;
+    for (unsigned worker = 1; worker < threads; ++worker)
+        workers.emplace_back([&] { measure_chunks(look.make_context().get(), jobs, sizes, next); });
+    measure_chunks(context, jobs, sizes, next);
+    for (std::thread& worker : workers)
+        worker.join();
+    return sizes;
+}
+
+// The machine is shared with the rest of the desktop: a few threads at most.
+static unsigned measuring_threads()
+{
+    return std::clamp<unsigned>(g_get_num_processors(), 1, 4);
+}
+
+static void batch_begin(VekDeferredSize* cell, GtkWidget* widget)
+{
+    auto& state = KORVEL_TEXT_RENDERER(cell)->state;
+    bind(KORVEL_TEXT_RENDERER(cell), widget);
+    state.requests.clear();
+    state.texts.clear();
+}
+
+// What gtk_cell_renderer_get_size would say, with the layout left for later.
+static void batch_request(VekDeferredSize* cell, GtkWidget* widget)
+{
+    KorvelTextRenderer* renderer = KORVEL_TEXT_RENDERER(cell);
+    auto& state = renderer->state;
+    bind(renderer, widget);
+    GtkCellRenderer* base = GTK_CELL_RENDERER(cell);
+    int fixed_width = -1;
+    int fixed_height = -1;
+    gtk_cell_renderer_get_fixed_size(base, &fixed_width, &fixed_height);
+    KorvelTextRenderer::State::Request request{fixed_width, fixed_height};
+    if (state.wrap_width < 0 || (fixed_width >= 0 && fixed_height >= 0)) {
+        gtk_cell_renderer_get_size(base, widget, nullptr, nullptr, nullptr, &request.width, &request.height);
+        state.requests.push_back(request);
+        return;
+    }
+    const int focus = state.follow_state ? 2 * state.focus_width : 0;
+    request.extra_width = focus + 2 * compat_gtk_cell_renderer_get_xpad(base);
+    request.extra_height = focus + 2 * compat_gtk_cell_renderer_get_ypad(base);
+    request.text = static_cast<int>(state.texts.size());
+    state.texts.push_back({state.text, state.wrap_width, state.wrap_mode});
+    state.requests.push_back(request);
+}
+
+static std::vector<VekCellSize> batch_finish(VekDeferredSize* cell, GtkWidget* widget)
+{
+    KorvelTextRenderer* renderer = KORVEL_TEXT_RENDERER(cell);
+    auto& state = renderer->state;
+    bind(renderer, widget);
+    const std::vector<KorvelTextSize> measured =
+        state.texts.empty() ? std::vector<KorvelTextSize>()
+                            : korvel_text_renderer_measure(pango_layout_get_context(state.layout.get()),
+                                                           state.texts, measuring_threads());
+    std::vector<VekCellSize> sizes;
+    sizes.reserve(state.requests.size());
+    for (const auto& request : state.requests) {
+        if (request.text < 0) {
+            sizes.push_back({request.width, request.height});
+            continue;
+        }
+        const KorvelTextSize& text = measured[request.text];
+        sizes.push_back({request.width >= 0 ? request.width : text.width + request.extra_width,
+                         request.height >= 0 ? request.height : text.height + request.extra_height});
+    }
+    state.requests = {};
+    state.texts = {};
+    return sizes;
+}
+
+static void deferred_size_init(VekDeferredSizeInterface* iface)
+{
+    iface->begin = batch_begin;
+    iface->request = batch_request;
+    iface->finish = batch_finish;
 }
 
 // Editing

@@ -5,7 +5,8 @@
 // extension.
 //
 // The renderer holds the widget it last drew for, and lets it go when the widget's style changes or the
-// widget goes. Main thread only.
+// widget goes. Main thread only. When a view measures many rows at once, the renderer gathers their texts
+// and lays them out together, on worker threads when there are many.
 //
 // Signal "edited" (const char* path, const char* text): editing ended with a new text for the row at the
 // tree path.
@@ -18,11 +19,26 @@
 
 #include <gtk/gtk.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #define KORVEL_TYPE_TEXT_RENDERER (korvel_text_renderer_get_type())
 DECLARE_TYPE(KorvelTextRenderer, korvel_text_renderer, KORVEL, TEXT_RENDERER)
+
+// A text to lay out at a wrap width (in pixels) and mode.
+struct KorvelTextJob {
+    std::string text;
+    int wrap_width = -1;
+    PangoWrapMode wrap_mode = PANGO_WRAP_WORD;
+};
+
+struct KorvelTextSize {
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const KorvelTextSize&) const = default;
+};
 
 // Visible for subclasses.
 struct KorvelTextRenderer {
@@ -45,6 +61,18 @@ struct KorvelTextRenderer {
         bool follow_state = false;
         bool follow_prelit = false;
 
+        // The sizes of a batch of rows, in the order asked: each is known at once or waits for its text to be
+        // laid out (its index among the texts).
+        struct Request {
+            int width = -1;
+            int height = -1;
+            int text = -1;
+            int extra_width = 0;
+            int extra_height = 0;
+        };
+        std::vector<Request> requests;
+        std::vector<KorvelTextJob> texts;
+
         // While editing.
         Ref<GtkWidget> entry;
         std::vector<Connection> entry_handlers;
@@ -63,3 +91,11 @@ GtkCellRenderer* korvel_text_renderer_new();
 
 // None stands for the empty text.
 void korvel_text_renderer_set_text(KorvelTextRenderer* renderer, const char* text);
+
+// The pixel size that a layout of `context`, with auto direction off and in single paragraph mode, gives
+// each text. Up to `threads` threads share the work, each beyond the caller's with a font map and context of
+// its own that copy the font options, resolutions, language, font, direction, gravity and matrix of
+// `context`, as the text system allows; a context whose font map cannot be copied is used alone. Main
+// thread; the texts are not touched elsewhere until it returns.
+std::vector<KorvelTextSize>
+korvel_text_renderer_measure(PangoContext* context, std::span<const KorvelTextJob> jobs, unsigned threads);

@@ -93,8 +93,7 @@ void icon_view::lay_out(VekIconView* view)
     const grid::Anchor anchor = grid::find_anchor(order, settings, -bin_x, -bin_y);
     const grid::Item* anchor_item = anchor.item >= 0 ? order[anchor.item] : nullptr;
 
-    for (grid::Item* item : order)
-        measure_item(view, static_cast<Item*>(item));
+    measure_items(view, order);
     s.grid = grid::lay_out(order, cell_specs(view), settings, s.grid);
     s.order = std::move(order);
     s.order_current = true;

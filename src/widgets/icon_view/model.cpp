@@ -2,6 +2,7 @@
 
 #include "base/value.h"
 #include "widgets/compat.h"
+#include "widgets/icon_view/deferred_size.h"
 #include "widgets/icon_view/private.h"
 
 using namespace icon_view;
@@ -52,25 +53,26 @@ void icon_view::set_cell_data(VekIconView* view, Item* item)
     }
 }
 
-void icon_view::measure_item(VekIconView* view, Item* item)
+// Readies the item's boxes for the current cells and sets its cell data.
+static void prepare_item(VekIconView* view, Item* item)
 {
     State& s = view->state;
-    if (item->area.width != -1)
-        return;
     if (item->cells.size() != s.cells.size())
         item->cells.assign(s.cells.size(), grid::CellBox{});
     set_cell_data(view, item);
+}
 
+// The natural size from the boxes of the visible cells.
+static void add_up_item(VekIconView* view, Item* item)
+{
+    State& s = view->state;
     const bool horizontal = s.orientation == GTK_ORIENTATION_HORIZONTAL;
     int width = 0;
     int height = 0;
     for (const auto& cell : s.cells) {
-        grid::CellBox& box = item->cells[cell->position];
-        box.visible = compat_gtk_cell_renderer_get_visible(cell->cell.get());
+        const grid::CellBox& box = item->cells[cell->position];
         if (!box.visible)
             continue;
-        gtk_cell_renderer_get_size(cell->cell.get(), widget_of(view), nullptr, nullptr, nullptr,
-                                   &box.box.width, &box.box.height);
         const int gap = cell->position > 0 ? s.spacing : 0;
         if (horizontal) {
             width += box.box.width + gap;
@@ -84,6 +86,86 @@ void icon_view::measure_item(VekIconView* view, Item* item)
     item->natural_height = height;
     item->area.width = width;
     item->area.height = height;
+}
+
+void icon_view::measure_item(VekIconView* view, Item* item)
+{
+    State& s = view->state;
+    if (item->area.width != -1)
+        return;
+    prepare_item(view, item);
+    for (const auto& cell : s.cells) {
+        grid::CellBox& box = item->cells[cell->position];
+        box.visible = compat_gtk_cell_renderer_get_visible(cell->cell.get());
+        if (box.visible)
+            gtk_cell_renderer_get_size(cell->cell.get(), widget_of(view), nullptr, nullptr, nullptr,
+                                       &box.box.width, &box.box.height);
+    }
+    add_up_item(view, item);
+}
+
+// Below this many stale items, gathering the work costs more than it saves.
+static constexpr std::size_t batch_minimum = 256;
+
+// The cells whose sizes come at the end of a batch: the renderer, and the items in the order it was asked.
+struct Deferred {
+    VekDeferredSize* cell = nullptr;
+    int position = 0;
+    std::vector<Item*> items;
+};
+
+void icon_view::measure_items(VekIconView* view, std::span<grid::Item* const> items)
+{
+    State& s = view->state;
+    std::vector<Item*> stale;
+    for (grid::Item* item : items)
+        if (item->area.width == -1)
+            stale.push_back(static_cast<Item*>(item));
+    if (stale.size() < batch_minimum) {
+        for (Item* item : stale)
+            measure_item(view, item);
+        return;
+    }
+
+    GtkWidget* widget = widget_of(view);
+    std::vector<Deferred> deferred(s.cells.size());
+    for (std::size_t index = 0; index < s.cells.size(); ++index) {
+        GtkCellRenderer* renderer = s.cells[index]->cell.get();
+        if (!VEK_IS_DEFERRED_SIZE(renderer))
+            continue;
+        deferred[index] = {VEK_DEFERRED_SIZE(renderer), s.cells[index]->position, {}};
+        deferred[index].items.reserve(stale.size());
+        vek_deferred_size_begin(deferred[index].cell, widget);
+    }
+    for (Item* item : stale) {
+        prepare_item(view, item);
+        for (std::size_t index = 0; index < s.cells.size(); ++index) {
+            const Cell& cell = *s.cells[index];
+            grid::CellBox& box = item->cells[cell.position];
+            box.visible = compat_gtk_cell_renderer_get_visible(cell.cell.get());
+            if (!box.visible)
+                continue;
+            if (deferred[index].cell) {
+                vek_deferred_size_request(deferred[index].cell, widget);
+                deferred[index].items.push_back(item);
+            } else {
+                gtk_cell_renderer_get_size(cell.cell.get(), widget, nullptr, nullptr, nullptr, &box.box.width,
+                                           &box.box.height);
+            }
+        }
+    }
+    for (Deferred& cell : deferred) {
+        if (!cell.cell)
+            continue;
+        const std::vector<VekCellSize> sizes = vek_deferred_size_finish(cell.cell, widget);
+        for (std::size_t index = 0; index < cell.items.size() && index < sizes.size(); ++index) {
+            grid::Rect& box = cell.items[index]->cells[cell.position].box;
+            box.width = sizes[index].width;
+            box.height = sizes[index].height;
+        }
+    }
+    for (Item* item : stale)
+        add_up_item(view, item);
 }
 
 void icon_view::invalidate_sizes(VekIconView* view)

@@ -224,6 +224,9 @@ Item* item_of_path(VekIconView* view, GtkTreePath* path);
 bool iter_of(VekIconView* view, const Item* item, GtkTreeIter* iter);
 void set_cell_data(VekIconView* view, Item* item);
 void measure_item(VekIconView* view, Item* item);
+// Measures the stale ones of the items, gathering the work of the cells that can answer for many rows at
+// once.
+void measure_items(VekIconView* view, std::span<grid::Item* const> items);
 void invalidate_sizes(VekIconView* view);
 void set_model(VekIconView* view, GtkTreeModel* model);
 void emit_selection_changed(VekIconView* view);

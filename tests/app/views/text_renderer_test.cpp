@@ -8,6 +8,7 @@
 #include "support/wait.h"
 #include "vfs/files/init.h"
 #include "widgets/compat.h"
+#include "widgets/icon_view/private.h"
 
 #include <gmock/gmock.h>
 
@@ -330,4 +331,133 @@ TEST_F(TextRenderer, DrawingAFileOfUnknownSizeHasItsImageSizeRead)
         cell.reset();
     }
     korvel_vfs_shutdown();
+}
+
+namespace {
+
+// Names that take every path of the text system: wrapping, scripts, direction, marks, fallback fonts.
+constexpr const char* awkward_names[] = {
+    "",
+    "Report 12.txt",
+    "A rather long file name that has to wrap over several lines of its item.tar.gz",
+    "averyveryverylongfilenamewithoutanyspaceswhatsoever_0123456789.backup",
+    "日本語のファイル名とその説明.txt",
+    "Ελληνικά αρχεία.odt",
+    "שלום עולם, קובץ עם שם ארוך.txt",
+    "ملف عربي طويل جدا للاختبار.pdf",
+    "abc אבג 123 def.txt",
+    "cafe\xcc\x81 e\xcc\x81te\xcc\x81 Z\xcc\xa4\xcd\x94\xcd\xa7\xcc\x91\xcc\x93"
+    "a\xcc\x88\xcd\x96.txt",
+    "\xf0\x9f\x98\x80 party \xf0\x9f\x8e\x89 \xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f"
+    "\x91\xa7.png",
+    "<b>bold</b> &amp; <i>italic</i> &lt;.html",
+    "two\nlines\tand a tab.txt",
+};
+
+struct Wrap {
+    int width;
+    PangoWrapMode mode;
+};
+constexpr Wrap wraps[] = {{-1, PANGO_WRAP_WORD},
+                          {48, PANGO_WRAP_WORD_CHAR},
+                          {112, PANGO_WRAP_WORD},
+                          {112, PANGO_WRAP_CHAR},
+                          {1280, PANGO_WRAP_WORD_CHAR}};
+
+KorvelTextSize plain_size(PangoContext* context, const KorvelTextJob& job)
+{
+    const Ref<PangoLayout> layout = adopt(pango_layout_new(context));
+    pango_layout_set_auto_dir(layout.get(), FALSE);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    pango_layout_set_width(layout.get(), job.wrap_width < 0 ? -1 : job.wrap_width * PANGO_SCALE);
+    pango_layout_set_wrap(layout.get(), job.wrap_mode);
+    pango_layout_set_text(layout.get(), job.text.c_str(), -1);
+    KorvelTextSize size;
+    pango_layout_get_pixel_size(layout.get(), &size.width, &size.height);
+    return size;
+}
+
+} // namespace
+
+// Enough texts that several threads share them, each with a font map of its own; the widget's own font and
+// direction must reach every thread.
+TEST_F(TextRenderer, MeasuresManyTextsOnThreadsExactlyAsOneLayoutWould)
+{
+    // Letters that join in other forms after other neighbours, and conjuncts: new glyphs of known characters.
+    const std::vector<std::string> joining = {"ب", "ت", "س", "ع", "ل", "م", "ن", "ه", "ي", "क", "्", "ष", "र"};
+    std::vector<KorvelTextJob> jobs;
+    while (jobs.size() < 10000) {
+        for (const char* name : awkward_names)
+            for (const Wrap& wrap : wraps)
+                jobs.push_back({name + std::to_string(jobs.size() % 7), wrap.width, wrap.mode});
+        std::string mixed;
+        for (std::size_t rest = jobs.size() * 7919; rest; rest /= joining.size())
+            mixed += joining[rest % joining.size()];
+        jobs.push_back({mixed, 112, PANGO_WRAP_WORD_CHAR});
+    }
+
+    for (const char* font : {"", "Serif Italic 13", "Monospace Bold 7"}) {
+        if (*font) {
+            PangoFontDescription* description = pango_font_description_from_string(font);
+            gtk_widget_modify_font(tree_view, description);
+            pango_font_description_free(description);
+            gtk_widget_set_direction(tree_view, GTK_TEXT_DIR_RTL);
+        }
+        PangoContext* context = gtk_widget_get_pango_context(tree_view);
+        const std::vector<KorvelTextSize> sizes = korvel_text_renderer_measure(context, jobs, 4);
+        ASSERT_EQ(sizes.size(), jobs.size());
+        int differing = 0;
+        for (std::size_t index = 0; index < jobs.size(); ++index) {
+            const KorvelTextSize expected = plain_size(context, jobs[index]);
+            if (sizes[index] != expected && ++differing < 5)
+                ADD_FAILURE() << font << ": " << jobs[index].text << " at " << jobs[index].wrap_width
+                              << " is " << sizes[index].width << "x" << sizes[index].height << ", not "
+                              << expected.width << "x" << expected.height;
+        }
+        EXPECT_EQ(differing, 0) << font;
+    }
+}
+
+// The rows of an icon grid with more rows than it measures one at a time; each row sets its own text, wrap
+// width and visibility, and the sizes must be those that the renderer gives each row alone.
+TEST_F(TextRenderer, AGridMeasuringManyRowsAtOnceGetsEachRowsOwnSize)
+{
+    const Ref<GtkListStore> store = adopt(gtk_list_store_new(3, G_TYPE_STRING, G_TYPE_INT, G_TYPE_BOOLEAN));
+    constexpr int rows = 9000;
+    for (int row = 0; row < rows; ++row) {
+        const char* name = awkward_names[row % std::size(awkward_names)];
+        gtk_list_store_insert_with_values(store.get(), nullptr, row, 0, name, 1,
+                                          wraps[row % std::size(wraps)].width, 2, row % 11 != 0, -1);
+    }
+    GtkWidget* grid = vek_icon_view_new();
+    gtk_container_remove(GTK_CONTAINER(window.get()), tree_view);
+    gtk_container_add(GTK_CONTAINER(window.get()), grid);
+    GtkCellRenderer* icon = gtk_cell_renderer_pixbuf_new();
+    g_object_set(icon, "stock-id", GTK_STOCK_DIRECTORY, nullptr);
+    gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(grid), icon, FALSE);
+    gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(grid), cell.get(), FALSE);
+    gtk_cell_layout_set_attributes(GTK_CELL_LAYOUT(grid), cell.get(), "text", 0, "wrap-width", 1, "visible",
+                                   2, nullptr);
+    g_object_set(cell.get(), "follow-state", TRUE, "xpad", 3, "ypad", 1, "wrap-mode", PANGO_WRAP_WORD_CHAR,
+                 nullptr);
+    vek_icon_view_set_model(VEK_ICON_VIEW(grid), GTK_TREE_MODEL(store.get()));
+    gtk_widget_show(grid);
+    VekIconView* view = VEK_ICON_VIEW(grid);
+    ASSERT_TRUE(wait_until([&] { return view->state.order_current && !view->state.layout_timer.pending(); }));
+
+    int checked = 0;
+    for (IconViewItem* item = view->state.items.first(); item; item = ItemList<IconViewItem>::next(item)) {
+        const grid::CellBox measured = item->cells[1];
+        icon_view::set_cell_data(view, item);
+        EXPECT_EQ(measured.visible, compat_gtk_cell_renderer_get_visible(cell.get()));
+        if (!measured.visible)
+            continue;
+        int width = 0;
+        int height = 0;
+        gtk_cell_renderer_get_size(cell.get(), grid, nullptr, nullptr, nullptr, &width, &height);
+        EXPECT_EQ(measured.box.width, width) << icon_view::index_of(item);
+        EXPECT_EQ(measured.box.height, height) << icon_view::index_of(item);
+        ++checked;
+    }
+    EXPECT_EQ(checked, rows - (rows + 10) / 11);
 }
