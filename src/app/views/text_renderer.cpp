@@ -8,7 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -241,11 +241,9 @@ static void render(GtkCellRenderer* cell, GdkDrawable* window, GtkWidget* widget
 
 // Measuring many texts
 
-namespace {
-
 // What a context takes from its widget and screen that changes the size of a text.
-struct ContextLook {
-    explicit ContextLook(PangoContext* context)
+struct KorvelTextMeasurer::Look {
+    explicit Look(PangoContext* context)
         : resolution(pango_cairo_context_get_resolution(context)),
           map_resolution(
               pango_cairo_font_map_get_resolution(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(context)))),
@@ -260,8 +258,8 @@ struct ContextLook {
         if (const PangoMatrix* given = pango_context_get_matrix(context))
             matrix = *given;
     }
-    ContextLook(const ContextLook&) = delete;
-    ~ContextLook()
+    Look(const Look&) = delete;
+    ~Look()
     {
         if (options)
             cairo_font_options_destroy(options);
@@ -299,10 +297,11 @@ struct ContextLook {
     std::optional<PangoMatrix> matrix;
 };
 
-// The texts are taken in chunks of this many, by whichever thread is free.
-constexpr std::size_t chunk_size = 256;
-// Fewer texts a thread than this do not pay for its font map.
-constexpr std::size_t texts_per_thread = 2048;
+namespace {
+
+// The texts go to the threads in blocks of this many; a thread starts for each full block, up to the limit,
+// so that a few texts are laid out where they are asked for.
+constexpr std::size_t block_size = 1024;
 
 // Making a font is not safe on two threads at once, even in font maps of their own: a font made so may
 // measure wrongly for as long as it lives. Fonts are made while a text is laid out, for the characters that
@@ -310,9 +309,19 @@ constexpr std::size_t texts_per_thread = 2048;
 // new font while it holds this lock alone, and any other text while it shares it.
 std::shared_mutex font_making;
 
+Ref<PangoLayout> measuring_layout(PangoContext* context)
+{
+    Ref<PangoLayout> layout = adopt(pango_layout_new(context));
+    pango_layout_set_auto_dir(layout.get(), FALSE);
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    return layout;
+}
+
+} // namespace
+
 // Which characters a font map has laid out, and in which script: a character takes the script of its run,
 // and a character of no script of its own takes any of those of its text.
-class SeenCharacters {
+class KorvelTextMeasurer::Seen {
 public:
     // Whether laying out the text can need no font that the map lacks; it remembers the text's characters.
     bool known(const char* text)
@@ -369,66 +378,123 @@ private:
     std::vector<GUnicodeScript> scripts_;
 };
 
-void measure_chunks(PangoContext* context, std::span<const KorvelTextJob> jobs,
-                    std::span<KorvelTextSize> sizes, std::atomic<std::size_t>& next)
+struct KorvelTextMeasurer::Block {
+    std::vector<KorvelTextJob> jobs;
+    std::vector<KorvelTextSize> sizes;
+};
+
+KorvelTextMeasurer::KorvelTextMeasurer(PangoContext* context, unsigned threads)
+    : context_(retain(context)), threads_(std::max(threads, 1u))
 {
-    const Ref<PangoLayout> layout = adopt(pango_layout_new(context));
-    pango_layout_set_auto_dir(layout.get(), FALSE);
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    SeenCharacters seen;
-    for (std::size_t start = next.fetch_add(chunk_size); start < jobs.size();
-         start = next.fetch_add(chunk_size)) {
-        for (std::size_t index = start; index < std::min(jobs.size(), start + chunk_size); ++index) {
-            const KorvelTextJob& job = jobs[index];
-            std::shared_lock shared(font_making, std::defer_lock);
-            std::unique_lock alone(font_making, std::defer_lock);
-            if (seen.known(job.text.c_str()))
-                shared.lock();
-            else
-                alone.lock();
-            pango_layout_set_width(layout.get(), job.wrap_width < 0 ? -1 : job.wrap_width * PANGO_SCALE);
-            pango_layout_set_wrap(layout.get(), job.wrap_mode);
-            pango_layout_set_text(layout.get(), job.text.c_str(), -1);
-            pango_layout_get_pixel_size(layout.get(), &sizes[index].width, &sizes[index].height);
-        }
+    if (threads_ > 1 && PANGO_IS_CAIRO_FONT_MAP(pango_context_get_font_map(context)))
+        look_ = std::make_unique<Look>(context);
+    else
+        threads_ = 1;
+    blocks_.push_back(std::make_unique<Block>());
+}
+
+KorvelTextMeasurer::~KorvelTextMeasurer()
+{
+    close();
+}
+
+std::size_t KorvelTextMeasurer::add(KorvelTextJob job)
+{
+    Block& filling = *blocks_.back();
+    filling.jobs.push_back(std::move(job));
+    const std::size_t index = (blocks_.size() - 1) * block_size + filling.jobs.size() - 1;
+    if (filling.jobs.size() == block_size) {
+        hand_over(true);
+        blocks_.push_back(std::make_unique<Block>());
+    }
+    return index;
+}
+
+void KorvelTextMeasurer::hand_over(bool more_threads)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        queue_.push_back(blocks_.back().get());
+    }
+    queued_.notify_one();
+    if (!more_threads || workers_.size() + 1 >= threads_)
+        return;
+    try {
+        workers_.emplace_back([this] { work(look_->make_context().get(), true); });
+    } catch (const std::system_error&) {
+        // The threads that run, and this one, do the work.
     }
 }
 
-// On one thread nothing needs the lock.
-void measure_all(PangoContext* context, std::span<const KorvelTextJob> jobs, std::span<KorvelTextSize> sizes)
+void KorvelTextMeasurer::work(PangoContext* context, bool wait)
 {
-    const Ref<PangoLayout> layout = adopt(pango_layout_new(context));
-    pango_layout_set_auto_dir(layout.get(), FALSE);
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    for (std::size_t index = 0; index < jobs.size(); ++index) {
-        pango_layout_set_width(layout.get(),
-                               jobs[index].wrap_width < 0 ? -1 : jobs[index].wrap_width * PANGO_SCALE);
-        pango_layout_set_wrap(layout.get(), jobs[index].wrap_mode);
-        pango_layout_set_text(layout.get(), jobs[index].text.c_str(), -1);
-        pango_layout_get_pixel_size(layout.get(), &sizes[index].width, &sizes[index].height);
+    const Ref<PangoLayout> layout = measuring_layout(context);
+    Seen seen;
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        if (wait)
+            queued_.wait(lock, [this] { return !queue_.empty() || closed_; });
+        if (queue_.empty())
+            return;
+        Block* block = queue_.front();
+        queue_.pop_front();
+        lock.unlock();
+        measure(*block, layout.get(), seen);
     }
 }
 
-} // namespace
+void KorvelTextMeasurer::measure(Block& block, PangoLayout* layout, Seen& seen)
+{
+    block.sizes.resize(block.jobs.size());
+    for (std::size_t index = 0; index < block.jobs.size(); ++index) {
+        const KorvelTextJob& job = block.jobs[index];
+        std::shared_lock shared(font_making, std::defer_lock);
+        std::unique_lock alone(font_making, std::defer_lock);
+        if (seen.known(job.text.c_str()))
+            shared.lock();
+        else
+            alone.lock();
+        pango_layout_set_width(layout, job.wrap_width < 0 ? -1 : job.wrap_width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, job.wrap_mode);
+        pango_layout_set_text(layout, job.text.c_str(), -1);
+        pango_layout_get_pixel_size(layout, &block.sizes[index].width, &block.sizes[index].height);
+    }
+}
+
+void KorvelTextMeasurer::close()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+    workers_.clear();
+}
+
+std::vector<KorvelTextSize> KorvelTextMeasurer::finish()
+{
+    if (!blocks_.back()->jobs.empty())
+        hand_over(false);
+    // This thread takes what is left with the widget's own context, then waits for the others.
+    work(context_.get(), false);
+    close();
+    std::vector<KorvelTextSize> sizes;
+    sizes.reserve(blocks_.size() * block_size);
+    for (const auto& block : blocks_)
+        sizes.insert(sizes.end(), block->sizes.begin(), block->sizes.end());
+    blocks_.clear();
+    return sizes;
+}
 
 std::vector<KorvelTextSize>
 korvel_text_renderer_measure(PangoContext* context, std::span<const KorvelTextJob> jobs, unsigned threads)
 {
-    std::vector<KorvelTextSize> sizes(jobs.size());
-    threads = std::min<std::size_t>(threads, jobs.size() / texts_per_thread);
-    if (threads <= 1 || !PANGO_IS_CAIRO_FONT_MAP(pango_context_get_font_map(context))) {
-        measure_all(context, jobs, sizes);
-        return sizes;
-    }
-    const ContextLook look(context);
-    std::atomic<std::size_t> next = 0;
-    std::vector<std::thread> workers;
-    for (unsigned worker = 1; worker < threads; ++worker)
-        workers.emplace_back([&] { measure_chunks(look.make_context().get(), jobs, sizes, next); });
-    measure_chunks(context, jobs, sizes, next);
-    for (std::thread& worker : workers)
-        worker.join();
-    return sizes;
+    KorvelTextMeasurer measurer(context, threads);
+    for (const KorvelTextJob& job : jobs)
+        measurer.add(job);
+    return measurer.finish();
 }
 
 // The machine is shared with the rest of the desktop: a few threads at most.
@@ -442,7 +508,8 @@ static void batch_begin(VekDeferredSize* cell, GtkWidget* widget)
     auto& state = KORVEL_TEXT_RENDERER(cell)->state;
     bind(KORVEL_TEXT_RENDERER(cell), widget);
     state.requests.clear();
-    state.texts.clear();
+    state.measurer = std::make_shared<KorvelTextMeasurer>(pango_layout_get_context(state.layout.get()),
+                                                          measuring_threads());
 }
 
 // What gtk_cell_renderer_get_size would say, with the layout left for later.
@@ -464,8 +531,10 @@ static void batch_request(VekDeferredSize* cell, GtkWidget* widget)
     const int focus = state.follow_state ? 2 * state.focus_width : 0;
     request.extra_width = focus + 2 * compat_gtk_cell_renderer_get_xpad(base);
     request.extra_height = focus + 2 * compat_gtk_cell_renderer_get_ypad(base);
-    request.text = static_cast<int>(state.texts.size());
-    state.texts.push_back({state.text, state.wrap_width, state.wrap_mode});
+    if (!state.measurer)
+        state.measurer = std::make_shared<KorvelTextMeasurer>(pango_layout_get_context(state.layout.get()),
+                                                              measuring_threads());
+    request.text = static_cast<int>(state.measurer->add({state.text, state.wrap_width, state.wrap_mode}));
     state.requests.push_back(request);
 }
 
@@ -475,9 +544,8 @@ static std::vector<VekCellSize> batch_finish(VekDeferredSize* cell, GtkWidget* w
     auto& state = renderer->state;
     bind(renderer, widget);
     const std::vector<KorvelTextSize> measured =
-        state.texts.empty() ? std::vector<KorvelTextSize>()
-                            : korvel_text_renderer_measure(pango_layout_get_context(state.layout.get()),
-                                                           state.texts, measuring_threads());
+        state.measurer ? state.measurer->finish() : std::vector<KorvelTextSize>();
+    state.measurer.reset();
     std::vector<VekCellSize> sizes;
     sizes.reserve(state.requests.size());
     for (const auto& request : state.requests) {
@@ -490,7 +558,6 @@ static std::vector<VekCellSize> batch_finish(VekDeferredSize* cell, GtkWidget* w
                          request.height >= 0 ? request.height : text.height + request.extra_height});
     }
     state.requests = {};
-    state.texts = {};
     return sizes;
 }
 
