@@ -420,7 +420,13 @@ void KorvelTextMeasurer::hand_over(bool more_threads)
     if (!more_threads || workers_.size() + 1 >= threads_)
         return;
     try {
-        workers_.emplace_back([this] { work(look_->make_context().get(), true); });
+        workers_.emplace_back([this] {
+            Ref<PangoContext> context = look_->make_context();
+            work(context.get(), true);
+            // Its fonts go with it, as alone as they came.
+            const std::unique_lock alone(font_making);
+            context.reset();
+        });
     } catch (const std::system_error&) {
         // The threads that run, and this one, do the work.
     }

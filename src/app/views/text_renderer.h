@@ -104,8 +104,8 @@ struct KorvelTextRenderer {
         bool follow_state = false;
         bool follow_prelit = false;
 
-        // The sizes of a batch of rows, in the order asked: each is known at once or waits for its text to be
-        // laid out (its index among the texts).
+        // The sizes of a batch of rows, in the order asked. A width or height of -1 waits for the layout of
+        // the text at that index of the measurer, to which the padding and the focus frame are added.
         struct Request {
             int width = -1;
             int height = -1;
