@@ -49,7 +49,9 @@ struct KorvelTextSize {
 // paragraph mode, would: up to `threads` threads share the work, each beyond the caller's with a font map
 // and context of its own that copy the font options, resolutions, language, font, direction, gravity and
 // matrix of the context, as the text system allows; a context whose font map cannot be copied is used
-// alone. Made, fed and finished on the main thread; the workers end by finish or by the destructor.
+// alone. Made, fed and finished on the main thread; the workers end by finish or by the destructor. Two
+// threads that make fonts at once, even in font maps of their own, may get fonts that measure wrongly: the
+// measurer keeps its own threads apart, so while it is fed nothing else in the process may lay out text.
 class KorvelTextMeasurer {
 public:
     KorvelTextMeasurer(PangoContext* context, unsigned threads);
