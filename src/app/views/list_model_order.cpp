@@ -44,6 +44,21 @@ ListModelSortKey list_model_sort_key(KorvelFile* file)
     return {file, info, info->display_name.c_str(), info->type == KORVEL_VFS_FILE_TYPE_DIRECTORY};
 }
 
+// The names compared from the last ASCII character that is no digit before their first difference: the same
+// result as from their start, since the name order reads every ASCII byte as a character of its own and looks
+// back only over the digits before a difference. A sort spends most of its comparisons in common prefixes.
+static int compare_names(const char* a, const char* b, bool case_sensitive)
+{
+    std::size_t same = 0;
+    while (a[same] == b[same] && a[same])
+        ++same;
+    if (a[same] == b[same])
+        return 0;
+    while (same > 0 && (static_cast<unsigned char>(a[same - 1]) >= 0x80 || g_ascii_isdigit(a[same - 1])))
+        --same;
+    return korvel_file_compare_names(a + same, b + same, case_sensitive);
+}
+
 static int compare_file_names(const KorvelVfsInfo* a, const KorvelVfsInfo* b, bool case_sensitive)
 {
     const char* name_a = korvel_vfs_path_get_name(a->path.get());
@@ -83,13 +98,13 @@ static int compare_by_column(const ListModelOrder& order, const ListModelSortKey
     case KORVEL_COLUMN_NONE:
         return 0;
     case KORVEL_COLUMN_NAME:
-        return korvel_file_compare_names(a.name, b.name, order.case_sensitive);
+        return compare_names(a.name, b.name, order.case_sensitive);
     case KORVEL_COLUMN_FILE_NAME:
         return compare_file_names(a.info, b.info, order.case_sensitive);
     default:
         if (const int result = compare_keys(order.column, a.info, b.info))
             return result;
-        return korvel_file_compare_names(a.name, b.name, order.case_sensitive);
+        return compare_names(a.name, b.name, order.case_sensitive);
     }
 }
 
