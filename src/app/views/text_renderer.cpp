@@ -86,6 +86,16 @@ static void bind(KorvelTextRenderer* renderer, GtkWidget* widget)
 
 // Measuring and drawing
 
+namespace {
+
+// Making a font is not safe on two threads at once, even in font maps of their own: a font made so may
+// measure wrongly for as long as it lives. Fonts are made while a text is laid out, for the characters that
+// no font of the map covered yet in the language of their script; a thread lays out a text that may need a
+// new font while it holds this lock alone, and any other text while it shares it.
+std::shared_mutex font_making;
+
+} // namespace
+
 // The size of the text, with the room for the focus frame.
 static void text_size(KorvelTextRenderer* renderer, int* width, int* height)
 {
@@ -94,6 +104,9 @@ static void text_size(KorvelTextRenderer* renderer, int* width, int* height)
         *width = (static_cast<int>(g_utf8_strlen(state.text.c_str(), -1)) + 2) * state.char_width;
         *height = state.char_height;
     } else {
+        // A row that changes while a batch is being measured is measured here, on the main thread, beside
+        // the measuring threads.
+        const std::unique_lock alone(font_making);
         PangoLayout* layout = state.layout.get();
         pango_layout_set_width(layout, state.wrap_width * PANGO_SCALE);
         pango_layout_set_wrap(layout, state.wrap_mode);
@@ -302,12 +315,6 @@ namespace {
 // The texts go to the threads in blocks of this many; a thread starts for each full block, up to the limit,
 // so that a few texts are laid out where they are asked for.
 constexpr std::size_t block_size = 1024;
-
-// Making a font is not safe on two threads at once, even in font maps of their own: a font made so may
-// measure wrongly for as long as it lives. Fonts are made while a text is laid out, for the characters that
-// no font of the map covered yet in the language of their script; a thread lays out a text that may need a
-// new font while it holds this lock alone, and any other text while it shares it.
-std::shared_mutex font_making;
 
 Ref<PangoLayout> measuring_layout(PangoContext* context)
 {
