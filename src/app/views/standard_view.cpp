@@ -269,6 +269,17 @@ static void set_selected_files(KorvelStandardView* view, GList* files)
     klass->scroll_to_path(view, paths.front().get(), false, 0, 0);
 }
 
+// Whether the focus of the view's window is in the view or nowhere. A job ends when it ends: a user who has
+// gone on to type a location meanwhile keeps the keys, which the view would otherwise take as commands.
+static bool focus_is_free(KorvelStandardView* view)
+{
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if (!GTK_IS_WINDOW(toplevel))
+        return true;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(toplevel));
+    return !focus || focus == GTK_WIDGET(view) || gtk_widget_is_ancestor(focus, GTK_WIDGET(view));
+}
+
 void korvel_standard_view_select_paths(KorvelStandardView* view, const KorvelVfsPathList& paths)
 {
     std::vector<Ref<KorvelFile>> files;
@@ -276,7 +287,8 @@ void korvel_standard_view_select_paths(KorvelStandardView* view, const KorvelVfs
         if (KorvelFile* file = korvel_file_cache_lookup(path.get()))
             files.push_back(retain(file));
     set_selected_files(view, borrow_list(files).get());
-    if (GtkWidget* child = korvel_standard_view_get_child(view))
+    GtkWidget* child = korvel_standard_view_get_child(view);
+    if (child && focus_is_free(view))
         gtk_widget_grab_focus(child);
 }
 

@@ -260,4 +260,29 @@ TEST_F(StandardView, NewFilesAreSelectedByTheLatestClosureOnly)
     EXPECT_TRUE(gtk_widget_has_focus(korvel_standard_view_get_child(view)));
 }
 
+TEST_F(StandardView, NewFilesTakeTheFocusOnlyFromTheViewItselfOrFromNowhere)
+{
+    // The view beside an entry, as the window has it beside the location entry.
+    const Ref<GtkWidget> held = retain(GTK_WIDGET(view));
+    gtk_container_remove(GTK_CONTAINER(window.get()), GTK_WIDGET(view));
+    GtkWidget* box = gtk_vbox_new(FALSE, 0);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window.get()), box);
+    gtk_widget_show_all(box);
+    GtkWidget* child = korvel_standard_view_get_child(view);
+    const KorvelVfsPathList paths = {retain(korvel_file_get_path(file("b").get()))};
+
+    // Someone typing elsewhere keeps the keys; the new files are selected all the same.
+    gtk_widget_grab_focus(entry);
+    korvel_standard_view_new_files_closure(view)(paths);
+    EXPECT_THAT(selection(), testing::ElementsAre("b"));
+    EXPECT_TRUE(gtk_widget_has_focus(entry));
+
+    gtk_window_set_focus(GTK_WINDOW(window.get()), nullptr);
+    korvel_standard_view_new_files_closure(view)(paths);
+    EXPECT_TRUE(gtk_widget_has_focus(child));
+}
+
 } // namespace
