@@ -16,6 +16,7 @@
 #include "support/wait.h"
 #include "support/widgets.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
@@ -141,6 +142,33 @@ TEST_F(LocationEntry, EnterGoesToATypedFolderAndResetsAfterAFile)
     press_keys("Return");
     EXPECT_THAT(requested, IsEmpty());
     EXPECT_EQ(text(), home_path("start/missing"));
+}
+
+// The keys that follow Control+L within the same burst, before the entry has been given the focus, go to it
+// and complete as they go: the typed folder is where Enter leads.
+TEST_F(LocationEntry, KeysTypedRightAfterControlLReachTheEntryWhole)
+{
+    show_folder(make_folder("start"));
+    for (const char* name : {"other", "others", "Scratch-Ab1/home/other", "Scratch-Ab2", "Scratch-Ac"})
+        make_folder(name);
+    const Ref<GtkAccelGroup> keys = adopt(gtk_accel_group_new());
+    const auto focus_entry =
+        +[](GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer entry) -> gboolean {
+        return korvel_location_bar_accept_focus(KORVEL_LOCATION_BAR(entry), nullptr);
+    };
+    gtk_accel_group_connect(keys.get(), GDK_l, GDK_CONTROL_MASK, GtkAccelFlags(0),
+                            g_cclosure_new(G_CALLBACK(focus_entry), entry, nullptr));
+    gtk_window_add_accel_group(GTK_WINDOW(window), keys.get());
+
+    for (const std::string& typed :
+         {home_path("other"), home_path("Scratch-Ab1/home/other"), home_path("others")}) {
+        gtk_widget_grab_focus(find_widgets(window, GTK_TYPE_BUTTON).back());
+        requested.clear();
+        xdotool({"key", "ctrl+l", "type", "--delay", "0", "--", typed});
+        EXPECT_EQ(text(), typed);
+        press_keys("Return");
+        EXPECT_THAT(requested, ElementsAre(file_of(typed).get())) << typed;
+    }
 }
 
 TEST_F(LocationEntry, PassesOnTheRequestForTheFolderMenu)

@@ -118,6 +118,37 @@ TEST_F(PathEntry, StopsAtTheCommonStartOfSeveralMatches)
     EXPECT_EQ(current(), file_of(home_path("c4/work")).get());
 }
 
+// Keys that come faster than the entry handles them find an inline completion pending or shown at each
+// step: none may be lost, or replaced by what the completion proposed for an earlier text.
+TEST_F(PathEntry, KeysTypedWhileCompletionsArePendingAllArrive)
+{
+    for (const char* name : {"alpha-one/inner", "alpha-two/Inner Case", "work", "workbench/deep/er", "x1/y"})
+        make_folder(name);
+    const struct {
+        std::string typed;
+        const char* delay;
+        // What the completion adds, selected, after the typed text.
+        const char* added;
+    } cases[] = {
+        {home_path("alpha-two/Inner Case"), "0", ""},
+        {home_path("workbench/deep/er"), "0", ""},
+        {"~/alpha-one/inner", "0", ""},
+        {"~/work", "0", ""},
+        {"~/workb", "0", "ench/"},
+        {home_path("alpha-two/Inner Case"), "12", ""},
+        {"~/x1/y", "12", ""},
+    };
+    show();
+    for (const auto& [typed, delay, added] : cases) {
+        gtk_entry_set_text(GTK_ENTRY(entry), "");
+        run_pending();
+        xdotool({"type", "--delay", delay, "--", typed});
+        run_pending();
+        EXPECT_EQ(text(), typed + added) << "typed " << typed << " at a delay of " << delay << " ms";
+        EXPECT_EQ(selected(), added) << typed;
+    }
+}
+
 TEST_F(PathEntry, DeletesByPathComponents)
 {
     const struct {
