@@ -129,6 +129,19 @@ void close_dialogs()
     }
 }
 
+// The names that the windows of the home and of the folders below it have in their titles.
+std::set<std::string> titles_below_home()
+{
+    std::set<std::string> titles = {fs::path(home_path()).filename().string() + " - File Manager"};
+    std::error_code ignored;
+    for (auto entry = fs::recursive_directory_iterator(home_path(), ignored);
+         entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
+        if (entry->is_directory(ignored))
+            titles.insert(entry->path().filename().string() + " - File Manager");
+    }
+    return titles;
+}
+
 class Soak : public testing::Test {
 protected:
     Soak() : folders(make_tree())
@@ -167,6 +180,20 @@ protected:
             return xdotool({"getwindowname", id}) == title;
         })) << "going to "
             << folder;
+    }
+
+    // Alt+Up and BackSpace climb above the home, where the random keys would rename, move and delete what
+    // belongs to the system: a window that has left the home goes back before the next key.
+    void keep_below_home()
+    {
+        const std::set<std::string> allowed = titles_below_home();
+        for (const std::string& id : browser_windows()) {
+            if (allowed.contains(xdotool({"getwindowname", id})))
+                continue;
+            xdotool({"windowactivate", id});
+            ASSERT_TRUE(wait_until([&] { return xdotool({"getwindowfocus"}) == id; }));
+            go_to(home_path());
+        }
     }
 
     std::vector<std::string> folders;
@@ -213,6 +240,7 @@ TEST_F(Soak, RandomWorkWhileAnotherProcessChangesTheFolders)
             if (const auto there = existing_folders(); !there.empty())
                 go_to(there[random() % there.size()]);
         }
+        keep_below_home();
         if (step % 50 == 49) {
             ASSERT_TRUE(program.running()) << "at step " << step;
             if (const auto there = existing_folders(); !there.empty())
