@@ -1,13 +1,15 @@
-// The real program worked for a long while from outside, in a home of its own, while another process keeps
-// changing its folders: random keys, view changes, zooms, file operations, new and closed windows. It must
-// not crash, warn or hang, and at the end each window shows what is on the disk. A second run visits the
-// same folders again and again and watches the program's memory level off.
+// The real program worked for a long while from outside, in a home of its own and, when started by root, as
+// an unprivileged user, while another process keeps changing its folders: random keys, view changes, zooms,
+// file operations, new and closed windows. It must not crash, warn or hang, and at the end each window shows
+// what is on the disk. A second run visits the same folders again and again and watches the program's memory
+// level off.
 //
 // SOAK_STEPS sets the number of random steps (default 2000), SOAK_SEED the random seed.
 
 #include "base/text.h"
 #include "support/files.h"
 #include "support/program.h"
+#include "support/unprivileged.h"
 #include "support/wait.h"
 
 #include <gmock/gmock.h>
@@ -215,6 +217,9 @@ TEST_F(Soak, RandomWorkWhileAnotherProcessChangesTheFolders)
         "Delete",     "F2",        "ctrl+shift+n", "Escape",     "shift+Down", "ctrl+s",
     };
 
+    // Root may rename and delete anything: the program, and the process that churns, run as a user who
+    // owns the home and nothing else.
+    const Unprivileged unprivileged;
     Program program({folders[0]});
     ScreenWindow::find("a - File Manager");
     Process churn({"sh", "-c", churn_script(folders)});
