@@ -404,7 +404,7 @@ TEST_F(TextRenderer, MeasuresManyTextsOnThreadsExactlyAsOneLayoutWould)
             gtk_widget_set_direction(tree_view, GTK_TEXT_DIR_RTL);
         }
         PangoContext* context = gtk_widget_get_pango_context(tree_view);
-        const std::vector<KorvelTextSize> sizes = korvel_text_renderer_measure(context, jobs, 4);
+        const std::vector<KorvelTextSize> sizes = korvel_text_measure(context, jobs, 4);
         ASSERT_EQ(sizes.size(), jobs.size());
         int differing = 0;
         for (std::size_t index = 0; index < jobs.size(); ++index) {
