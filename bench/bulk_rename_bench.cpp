@@ -1,9 +1,15 @@
 // The bulk renamer with many files: computing every new name, and renaming them all on disk, cost each file
-// the same however long the list; the window keeps answering meanwhile.
+// the same however long the list; the window keeps answering meanwhile. A loop of bare system calls makes
+// the same renames in the same order, to tell the file system's own growth from the program's.
+//
+// Every pass starts alike: its files are new, in a folder of their own, and on the disk; the folder goes
+// afterwards. The small size runs ten passes to the large one's single pass, so that both take about as
+// long and meet as many of the machine's disturbances, and the sizes take turns at going first.
 
 #include "app/core/model/value_transforms.h"
 #include "app/dialogs/bulk_rename/model.h"
 #include "app/dialogs/bulk_rename/progress.h"
+#include "base/source.h"
 #include "base/text.h"
 #include "extensions/provider_factory.h"
 #include "measure.h"
@@ -17,8 +23,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <span>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const KorvelxModuleEntryPoints modules[] = {
     {korvel_sbr_extension_initialize, korvel_sbr_extension_shutdown, korvel_sbr_extension_list_types},
@@ -35,56 +49,75 @@ Ref<KorvelxRenamer> number_renamer()
     return nullptr;
 }
 
-std::vector<Ref<KorvelFile>> files_in(const std::string& folder, int count)
+// A new folder of empty files by those names, on the disk before any time is taken, so that no write-back of
+// their making lands in a measured phase.
+std::string make_files(const std::string& folder, const std::vector<std::string>& names)
 {
-    std::vector<Ref<KorvelFile>> files;
-    for (int index = 0; index < count; ++index) {
-        const std::string path = strprintf("%s/photo %d.jpg", folder.c_str(), index);
-        write_file(path);
-        files.push_back(korvel_file_get_for_uri(path.c_str(), nullptr));
-    }
-    return files;
+    make_folder(folder);
+    for (const std::string& name : names)
+        write_file(folder + "/" + name);
+    sync();
+    return folder;
+}
+
+// Takes a folder away with its entries, so that the next pass meets neither its files nor its write-back.
+void remove_folder(const std::string& folder)
+{
+    fs::remove_all(folder);
+    sync();
+}
+
+std::vector<std::string> photo_names(int count)
+{
+    std::vector<std::string> names;
+    for (int index = 0; index < count; ++index)
+        names.push_back(strprintf("photo %d.jpg", index));
+    return names;
 }
 
 struct Figures {
-    double preview;
-    double rename;
+    double preview = 0;
+    double rename = 0;
+    // The same renames in the same order by a loop of bare system calls: what the file system's own work
+    // costs.
+    double plain_rename = 0;
     // The longest wait of a timer that wants to run every millisecond, as the window's input would.
-    double longest_pause;
+    double longest_pause = 0;
+
+    Figures& operator+=(const Figures& other)
+    {
+        preview += other.preview;
+        rename += other.rename;
+        plain_rename += other.plain_rename;
+        longest_pause = std::max(longest_pause, other.longest_pause);
+        return *this;
+    }
 };
 
-Figures measure_once(int count, KorvelxRenamer* renamer)
+// Computes every new name, as the dialog's list shows them, and the longest pause of the main loop meanwhile.
+double preview(KorvelRenamerModel* model, KorvelxRenamer* renamer, std::span<const Ref<KorvelFile>> files,
+               double& longest_pause)
 {
-    static int runs = 0;
-    const std::string folder = make_folder(strprintf("bulk %d", ++runs));
-    const std::vector<Ref<KorvelFile>> files = files_in(folder, count);
-    const Ref<KorvelRenamerModel> model = korvel_renamer_model_new();
-    GtkTreeModel* tree_model = GTK_TREE_MODEL(model.get());
-
     auto last = std::chrono::steady_clock::now();
-    double longest = 0;
-    const guint ticker = g_timeout_add(
-        1,
-        [](gpointer data) -> gboolean {
-            auto* pair = static_cast<std::pair<std::chrono::steady_clock::time_point*, double*>*>(data);
-            const auto now = std::chrono::steady_clock::now();
-            *pair->second =
-                std::max(*pair->second, std::chrono::duration<double>(now - *pair->first).count());
-            *pair->first = now;
-            return TRUE;
-        },
-        new std::pair(&last, &longest));
-
-    const double preview = seconds([&] {
-        korvel_renamer_model_set_renamer(model.get(), renamer);
-        for (const Ref<KorvelFile>& file : files)
-            korvel_renamer_model_insert(model.get(), file.get(), -1);
-        last = std::chrono::steady_clock::now();
-        EXPECT_TRUE(wait_until([&] { return korvel_renamer_model_get_can_rename(model.get()); },
-                               std::chrono::minutes(5)));
+    const Source ticker = Source::timeout(1, [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longest_pause = std::max(longest_pause, std::chrono::duration<double>(now - last).count());
+        last = now;
+        return true;
     });
-    g_source_remove(ticker);
+    return seconds([&] {
+        korvel_renamer_model_set_renamer(model, renamer);
+        for (const Ref<KorvelFile>& file : files)
+            korvel_renamer_model_insert(model, file.get(), -1);
+        last = std::chrono::steady_clock::now();
+        EXPECT_TRUE(
+            wait_until([&] { return korvel_renamer_model_get_can_rename(model); }, std::chrono::minutes(5)));
+    });
+}
 
+RenamerPairList pairs_of(KorvelRenamerModel* model)
+{
+    GtkTreeModel* tree_model = GTK_TREE_MODEL(model);
     RenamerPairList pairs;
     GtkTreeIter iter;
     for (bool valid = gtk_tree_model_get_iter_first(tree_model, &iter); valid;
@@ -95,26 +128,75 @@ Figures measure_once(int count, KorvelxRenamer* renamer)
                            KORVEL_RENAMER_MODEL_COLUMN_NEWNAME, &name, -1);
         pairs.push_back({adopt(file), take_string(name)});
     }
-    const Ref<GtkWidget> progress = sink(korvel_renamer_progress_new());
-    const double rename = seconds([&] {
-        korvel_renamer_model_set_frozen(model.get(), true);
-        korvel_renamer_progress_run(KORVEL_RENAMER_PROGRESS(progress.get()), pairs);
-        korvel_renamer_model_set_frozen(model.get(), false);
-    });
-    EXPECT_EQ(list_folder(folder).front(), "1. photo 0.jpg");
-    return {preview, rename, longest};
+    return pairs;
 }
 
-// The least of each figure over several runs, each in a new folder.
-Figures measure(int count, KorvelxRenamer* renamer, int runs)
+// Renames files from the old names to the new, each pair in turn, by absolute paths as the program does.
+double plain_rename(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& names)
 {
-    Figures best = measure_once(count, renamer);
-    for (int run = 1; run < runs; ++run) {
-        const Figures figures = measure_once(count, renamer);
-        best = {std::min(best.preview, figures.preview), std::min(best.rename, figures.rename),
-                std::min(best.longest_pause, figures.longest_pause)};
+    std::vector<std::pair<std::string, std::string>> paths;
+    for (const auto& [from, to] : names)
+        paths.emplace_back(folder + "/" + from, folder + "/" + to);
+    int failures = 0;
+    const double time = seconds([&] {
+        for (const auto& [from, to] : paths)
+            failures += renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0;
+    });
+    EXPECT_EQ(failures, 0);
+    return time;
+}
+
+// One pass over `count` new files: the dialog's work in one folder, then the same renames by the plain loop
+// in another. Each folder goes afterwards.
+Figures measure_once(int count, KorvelxRenamer* renamer)
+{
+    static int passes = 0;
+    ++passes;
+    const std::vector<std::string> names = photo_names(count);
+    Figures figures;
+    std::vector<std::pair<std::string, std::string>> renames;
+    const std::string folder = make_files(home_path(strprintf("bulk %d", passes)), names);
+    {
+        std::vector<Ref<KorvelFile>> files;
+        for (const std::string& name : names)
+            files.push_back(korvel_file_get_for_uri((folder + "/" + name).c_str(), nullptr));
+        const Ref<KorvelRenamerModel> model = korvel_renamer_model_new();
+        figures.preview = preview(model.get(), renamer, files, figures.longest_pause);
+
+        const RenamerPairList pairs = pairs_of(model.get());
+        for (const KorvelRenamerPair& pair : pairs)
+            renames.emplace_back(korvel_file_get_display_name(pair.file.get()), pair.name);
+        const Ref<GtkWidget> progress = sink(korvel_renamer_progress_new());
+        figures.rename = seconds([&] {
+            korvel_renamer_model_set_frozen(model.get(), true);
+            korvel_renamer_progress_run(KORVEL_RENAMER_PROGRESS(progress.get()), pairs);
+            korvel_renamer_model_set_frozen(model.get(), false);
+        });
+        EXPECT_EQ(list_folder(folder).front(), "1. photo 0.jpg");
     }
-    return best;
+    remove_folder(folder);
+
+    const std::string plain = make_files(home_path(strprintf("plain %d", passes)), names);
+    figures.plain_rename = plain_rename(plain, renames);
+    remove_folder(plain);
+    return figures;
+}
+
+// What one pass over `count` files costs, from ten times as many files in passes of `count` each, so that
+// every size takes about as long and meets as many of the machine's disturbances.
+Figures measure_round(int count, int files, KorvelxRenamer* renamer)
+{
+    Figures total;
+    for (int done = 0; done < files; done += count)
+        total += measure_once(count, renamer);
+    const double passes = double(files / count);
+    return {total.preview / passes, total.rename / passes, total.plain_rename / passes, total.longest_pause};
+}
+
+Figures least(const Figures& a, const Figures& b)
+{
+    return {std::min(a.preview, b.preview), std::min(a.rename, b.rename),
+            std::min(a.plain_rename, b.plain_rename), std::min(a.longest_pause, b.longest_pause)};
 }
 
 TEST(BulkRenameBench, PreviewAndRenameOfFiftyThousandFilesCostTenTimesFiveThousand)
@@ -124,11 +206,35 @@ TEST(BulkRenameBench, PreviewAndRenameOfFiftyThousandFilesCostTenTimesFiveThousa
     korvelx_provider_factory_set_builtin_modules(modules);
     korvel_vfs_init();
     const Ref<KorvelxRenamer> renamer = number_renamer();
-    // As many runs of each, so that neither has more chances of a quiet moment.
-    const Figures small = measure(5000, renamer.get(), 5);
-    const Figures large = measure(50000, renamer.get(), 5);
+    constexpr int small_count = 5000;
+    constexpr int large_count = 50000;
+    // Loads what the first rename of a process loads, outside the figures.
+    measure_once(small_count, renamer.get());
+
+    // The least of each figure over several rounds; the sizes take turns at going first.
+    Figures small, large;
+    constexpr int rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+        const auto measure_small = [&] {
+            const Figures figures = measure_round(small_count, large_count, renamer.get());
+            small = round == 0 ? figures : least(small, figures);
+        };
+        const auto measure_large = [&] {
+            const Figures figures = measure_round(large_count, large_count, renamer.get());
+            large = round == 0 ? figures : least(large, figures);
+        };
+        if (round % 2 == 0) {
+            measure_small();
+            measure_large();
+        } else {
+            measure_large();
+            measure_small();
+        }
+    }
     report("bulk rename: preview, 50,000 / 5,000 files", large.preview / small.preview, 12);
     report("bulk rename: rename on disk, 50,000 / 5,000 files", large.rename / small.rename, 12);
+    report("bulk rename: the same renames by a plain loop, 50,000 / 5,000 files",
+           large.plain_rename / small.plain_rename, n_log_n_bound);
     report("bulk rename: longest pause of the main loop while 50,000 names are previewed",
            large.longest_pause * 1000, 50, "ms");
     korvel_vfs_shutdown();
