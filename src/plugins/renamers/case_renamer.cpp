@@ -5,6 +5,7 @@
 #include "extensions/dynamic_type.h"
 #include "plugins/renamers/controls.h"
 #include "plugins/renamers/rules.h"
+#include "plugins/renamers/settings.h"
 
 struct KorvelSbrCaseRenamer {
     KorvelxRenamer parent;
@@ -29,11 +30,11 @@ static void korvel_sbr_case_renamer_class_init(KorvelSbrCaseRenamerClass* klass)
 {
     klass->parent.process = process;
     install_properties<KorvelSbrCaseRenamer>(
-        klass, {
-                   property<korvel_sbr_case_renamer_get_mode, korvel_sbr_case_renamer_set_mode>(
-                       g_param_spec_enum("mode", nullptr, nullptr, KORVEL_SBR_TYPE_CASE_RENAMER_MODE,
-                                         KORVEL_SBR_CASE_RENAMER_MODE_LOWER, G_PARAM_READWRITE)),
-               });
+        klass,
+        {
+            property<korvel_sbr_case_renamer_get_mode, korvel_sbr_case_renamer_set_mode>(sbr_enum_setting(
+                "mode", KORVEL_SBR_TYPE_CASE_RENAMER_MODE, KORVEL_SBR_CASE_RENAMER_MODE_LOWER)),
+        });
 }
 
 static void korvel_sbr_case_renamer_init(KorvelSbrCaseRenamer* renamer)
@@ -55,6 +56,5 @@ KorvelSbrCaseRenamerMode korvel_sbr_case_renamer_get_mode(KorvelSbrCaseRenamer* 
 void korvel_sbr_case_renamer_set_mode(KorvelSbrCaseRenamer* renamer, KorvelSbrCaseRenamerMode mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_CASE_RENAMER(renamer));
-    if (sbr_store_setting(renamer->state.mode, mode))
-        sbr_announce_setting(renamer, "mode");
+    sbr_update_setting(renamer, renamer->state.mode, mode, "mode");
 }

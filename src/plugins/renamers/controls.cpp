@@ -91,9 +91,3 @@ void sbr_mark_invalid(GtkWidget* control, bool invalid)
     gtk_widget_modify_base(control, GTK_STATE_NORMAL, &base);
     gtk_widget_modify_text(control, GTK_STATE_NORMAL, &text);
 }
-
-void sbr_announce_setting(gpointer renamer, const char* property)
-{
-    korvelx_renamer_changed(KORVELX_RENAMER(renamer));
-    g_object_notify(G_OBJECT(renamer), property);
-}

@@ -5,6 +5,7 @@
 #include "extensions/dynamic_type.h"
 #include "plugins/renamers/controls.h"
 #include "plugins/renamers/rules.h"
+#include "plugins/renamers/settings.h"
 
 #include <ctime>
 
@@ -64,18 +65,17 @@ static void korvel_sbr_date_renamer_class_init(KorvelSbrDateRenamerClass* klass)
 {
     klass->parent.process = process;
     install_properties<KorvelSbrDateRenamer>(
-        klass, {
-                   property<korvel_sbr_date_renamer_get_mode, korvel_sbr_date_renamer_set_mode>(
-                       g_param_spec_enum("mode", nullptr, nullptr, KORVEL_SBR_TYPE_DATE_MODE,
-                                         KORVEL_SBR_DATE_MODE_NOW, G_PARAM_READWRITE)),
-                   property<korvel_sbr_date_renamer_get_format, korvel_sbr_date_renamer_set_format>(
-                       g_param_spec_string("format", nullptr, nullptr, "%Y%m%d", param_construct)),
-                   property<korvel_sbr_date_renamer_get_offset, korvel_sbr_date_renamer_set_offset>(
-                       g_param_spec_uint("offset", nullptr, nullptr, 0, G_MAXUINT, 0, G_PARAM_READWRITE)),
-                   property<korvel_sbr_date_renamer_get_offset_mode, korvel_sbr_date_renamer_set_offset_mode>(
-                       g_param_spec_enum("offset-mode", nullptr, nullptr, KORVEL_SBR_TYPE_OFFSET_MODE,
-                                         KORVEL_SBR_OFFSET_MODE_LEFT, G_PARAM_READWRITE)),
-               });
+        klass,
+        {
+            property<korvel_sbr_date_renamer_get_mode, korvel_sbr_date_renamer_set_mode>(
+                sbr_enum_setting("mode", KORVEL_SBR_TYPE_DATE_MODE, KORVEL_SBR_DATE_MODE_NOW)),
+            property<korvel_sbr_date_renamer_get_format, korvel_sbr_date_renamer_set_format>(
+                sbr_text_setting("format", "%Y%m%d", param_construct)),
+            property<korvel_sbr_date_renamer_get_offset, korvel_sbr_date_renamer_set_offset>(
+                sbr_offset_setting("offset", 0)),
+            property<korvel_sbr_date_renamer_get_offset_mode, korvel_sbr_date_renamer_set_offset_mode>(
+                sbr_enum_setting("offset-mode", KORVEL_SBR_TYPE_OFFSET_MODE, KORVEL_SBR_OFFSET_MODE_LEFT)),
+        });
 }
 
 static GtkWidget* add_row(GtkWidget* box)
@@ -121,8 +121,7 @@ KorvelSbrDateMode korvel_sbr_date_renamer_get_mode(KorvelSbrDateRenamer* renamer
 void korvel_sbr_date_renamer_set_mode(KorvelSbrDateRenamer* renamer, KorvelSbrDateMode mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_DATE_RENAMER(renamer));
-    if (sbr_store_setting(renamer->state.mode, mode))
-        sbr_announce_setting(renamer, "mode");
+    sbr_update_setting(renamer, renamer->state.mode, mode, "mode");
 }
 
 const char* korvel_sbr_date_renamer_get_format(KorvelSbrDateRenamer* renamer)
@@ -135,8 +134,7 @@ void korvel_sbr_date_renamer_set_format(KorvelSbrDateRenamer* renamer, const cha
 {
     g_return_if_fail(KORVEL_SBR_IS_DATE_RENAMER(renamer));
     g_return_if_fail(format == NULL || g_utf8_validate(format, -1, NULL));
-    if (sbr_store_setting(renamer->state.format, format))
-        sbr_announce_setting(renamer, "format");
+    sbr_update_setting(renamer, renamer->state.format, format, "format");
 }
 
 guint korvel_sbr_date_renamer_get_offset(KorvelSbrDateRenamer* renamer)
@@ -148,8 +146,7 @@ guint korvel_sbr_date_renamer_get_offset(KorvelSbrDateRenamer* renamer)
 void korvel_sbr_date_renamer_set_offset(KorvelSbrDateRenamer* renamer, guint offset)
 {
     g_return_if_fail(KORVEL_SBR_IS_DATE_RENAMER(renamer));
-    if (sbr_store_setting(renamer->state.at.offset, offset))
-        sbr_announce_setting(renamer, "offset");
+    sbr_update_setting(renamer, renamer->state.at.offset, offset, "offset");
 }
 
 KorvelSbrOffsetMode korvel_sbr_date_renamer_get_offset_mode(KorvelSbrDateRenamer* renamer)
@@ -161,6 +158,5 @@ KorvelSbrOffsetMode korvel_sbr_date_renamer_get_offset_mode(KorvelSbrDateRenamer
 void korvel_sbr_date_renamer_set_offset_mode(KorvelSbrDateRenamer* renamer, KorvelSbrOffsetMode offset_mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_DATE_RENAMER(renamer));
-    if (sbr_store_setting(renamer->state.at.mode, offset_mode))
-        sbr_announce_setting(renamer, "offset-mode");
+    sbr_update_setting(renamer, renamer->state.at.mode, offset_mode, "offset-mode");
 }

@@ -5,6 +5,7 @@
 #include "extensions/dynamic_type.h"
 #include "plugins/renamers/controls.h"
 #include "plugins/renamers/rules.h"
+#include "plugins/renamers/settings.h"
 
 struct KorvelSbrInsertRenamer {
     KorvelxRenamer parent;
@@ -35,15 +36,13 @@ static void korvel_sbr_insert_renamer_class_init(KorvelSbrInsertRenamerClass* kl
         klass,
         {
             property<korvel_sbr_insert_renamer_get_mode, korvel_sbr_insert_renamer_set_mode>(
-                g_param_spec_enum("mode", nullptr, nullptr, KORVEL_SBR_TYPE_INSERT_MODE,
-                                  KORVEL_SBR_INSERT_MODE_INSERT, G_PARAM_READWRITE)),
+                sbr_enum_setting("mode", KORVEL_SBR_TYPE_INSERT_MODE, KORVEL_SBR_INSERT_MODE_INSERT)),
             property<korvel_sbr_insert_renamer_get_offset, korvel_sbr_insert_renamer_set_offset>(
-                g_param_spec_uint("offset", nullptr, nullptr, 0, G_MAXUINT, 0, G_PARAM_READWRITE)),
+                sbr_offset_setting("offset", 0)),
             property<korvel_sbr_insert_renamer_get_offset_mode, korvel_sbr_insert_renamer_set_offset_mode>(
-                g_param_spec_enum("offset-mode", nullptr, nullptr, KORVEL_SBR_TYPE_OFFSET_MODE,
-                                  KORVEL_SBR_OFFSET_MODE_LEFT, G_PARAM_READWRITE)),
+                sbr_enum_setting("offset-mode", KORVEL_SBR_TYPE_OFFSET_MODE, KORVEL_SBR_OFFSET_MODE_LEFT)),
             property<korvel_sbr_insert_renamer_get_text, korvel_sbr_insert_renamer_set_text>(
-                g_param_spec_string("text", nullptr, nullptr, "", G_PARAM_READWRITE)),
+                sbr_text_setting("text", "")),
         });
 }
 
@@ -82,8 +81,7 @@ KorvelSbrInsertMode korvel_sbr_insert_renamer_get_mode(KorvelSbrInsertRenamer* r
 void korvel_sbr_insert_renamer_set_mode(KorvelSbrInsertRenamer* renamer, KorvelSbrInsertMode mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_INSERT_RENAMER(renamer));
-    if (sbr_store_setting(renamer->state.mode, mode))
-        sbr_announce_setting(renamer, "mode");
+    sbr_update_setting(renamer, renamer->state.mode, mode, "mode");
 }
 
 guint korvel_sbr_insert_renamer_get_offset(KorvelSbrInsertRenamer* renamer)
@@ -95,8 +93,7 @@ guint korvel_sbr_insert_renamer_get_offset(KorvelSbrInsertRenamer* renamer)
 void korvel_sbr_insert_renamer_set_offset(KorvelSbrInsertRenamer* renamer, guint offset)
 {
     g_return_if_fail(KORVEL_SBR_IS_INSERT_RENAMER(renamer));
-    if (sbr_store_setting(renamer->state.at.offset, offset))
-        sbr_announce_setting(renamer, "offset");
+    sbr_update_setting(renamer, renamer->state.at.offset, offset, "offset");
 }
 
 KorvelSbrOffsetMode korvel_sbr_insert_renamer_get_offset_mode(KorvelSbrInsertRenamer* renamer)
@@ -109,8 +106,7 @@ void korvel_sbr_insert_renamer_set_offset_mode(KorvelSbrInsertRenamer* renamer,
                                                KorvelSbrOffsetMode offset_mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_INSERT_RENAMER(renamer));
-    if (sbr_store_setting(renamer->state.at.mode, offset_mode))
-        sbr_announce_setting(renamer, "offset-mode");
+    sbr_update_setting(renamer, renamer->state.at.mode, offset_mode, "offset-mode");
 }
 
 const char* korvel_sbr_insert_renamer_get_text(KorvelSbrInsertRenamer* renamer)
@@ -123,6 +119,5 @@ void korvel_sbr_insert_renamer_set_text(KorvelSbrInsertRenamer* renamer, const c
 {
     g_return_if_fail(KORVEL_SBR_IS_INSERT_RENAMER(renamer));
     g_return_if_fail(text == NULL || g_utf8_validate(text, -1, NULL));
-    if (sbr_store_setting(renamer->state.text, text))
-        sbr_announce_setting(renamer, "text");
+    sbr_update_setting(renamer, renamer->state.text, text, "text");
 }

@@ -7,6 +7,7 @@
 #include "extensions/dynamic_type.h"
 #include "plugins/renamers/controls.h"
 #include "plugins/renamers/rules.h"
+#include "plugins/renamers/settings.h"
 
 struct KorvelSbrNumberRenamer {
     KorvelxRenamer parent;
@@ -31,15 +32,6 @@ static void check_start(KorvelSbrNumberRenamer* renamer)
         sbr_mark_invalid(entry, !sbr_numbering_is_valid(numbering.mode, numbering.start));
 }
 
-template <typename T, typename U>
-static void set_numbering(KorvelSbrNumberRenamer* renamer, T& member, const U& value, const char* property)
-{
-    if (!sbr_store_setting(member, value))
-        return;
-    check_start(renamer);
-    sbr_announce_setting(renamer, property);
-}
-
 static std::string process(KorvelxRenamer* renamer, KorvelxFileInfo*, const char* text, guint index)
 {
     return sbr_number(text, index, KORVEL_SBR_NUMBER_RENAMER(renamer)->state.numbering);
@@ -51,15 +43,14 @@ static void korvel_sbr_number_renamer_class_init(KorvelSbrNumberRenamerClass* kl
     install_properties<KorvelSbrNumberRenamer>(
         klass, {
                    property<korvel_sbr_number_renamer_get_mode, korvel_sbr_number_renamer_set_mode>(
-                       g_param_spec_enum("mode", nullptr, nullptr, KORVEL_SBR_TYPE_NUMBER_MODE,
-                                         KORVEL_SBR_NUMBER_MODE_123, G_PARAM_READWRITE)),
+                       sbr_enum_setting("mode", KORVEL_SBR_TYPE_NUMBER_MODE, KORVEL_SBR_NUMBER_MODE_123)),
                    property<korvel_sbr_number_renamer_get_start, korvel_sbr_number_renamer_set_start>(
-                       g_param_spec_string("start", nullptr, nullptr, "1", param_construct)),
+                       sbr_text_setting("start", "1", param_construct)),
                    property<korvel_sbr_number_renamer_get_text, korvel_sbr_number_renamer_set_text>(
-                       g_param_spec_string("text", nullptr, nullptr, ". ", param_construct)),
+                       sbr_text_setting("text", ". ", param_construct)),
                    property<korvel_sbr_number_renamer_get_text_mode, korvel_sbr_number_renamer_set_text_mode>(
-                       g_param_spec_enum("text-mode", nullptr, nullptr, KORVEL_SBR_TYPE_TEXT_MODE,
-                                         KORVEL_SBR_TEXT_MODE_NTO, param_construct)),
+                       sbr_enum_setting("text-mode", KORVEL_SBR_TYPE_TEXT_MODE, KORVEL_SBR_TEXT_MODE_NTO,
+                                        param_construct)),
                });
 }
 
@@ -106,7 +97,7 @@ KorvelSbrNumberMode korvel_sbr_number_renamer_get_mode(KorvelSbrNumberRenamer* r
 void korvel_sbr_number_renamer_set_mode(KorvelSbrNumberRenamer* renamer, KorvelSbrNumberMode mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_NUMBER_RENAMER(renamer));
-    set_numbering(renamer, renamer->state.numbering.mode, mode, "mode");
+    sbr_update_setting(renamer, renamer->state.numbering.mode, mode, "mode", check_start);
 }
 
 const char* korvel_sbr_number_renamer_get_start(KorvelSbrNumberRenamer* renamer)
@@ -119,7 +110,7 @@ void korvel_sbr_number_renamer_set_start(KorvelSbrNumberRenamer* renamer, const 
 {
     g_return_if_fail(KORVEL_SBR_IS_NUMBER_RENAMER(renamer));
     g_return_if_fail(start == NULL || g_utf8_validate(start, -1, NULL));
-    set_numbering(renamer, renamer->state.numbering.start, std::string_view(start ? start : ""), "start");
+    sbr_update_setting(renamer, renamer->state.numbering.start, start, "start", check_start);
 }
 
 const char* korvel_sbr_number_renamer_get_text(KorvelSbrNumberRenamer* renamer)
@@ -132,7 +123,7 @@ void korvel_sbr_number_renamer_set_text(KorvelSbrNumberRenamer* renamer, const c
 {
     g_return_if_fail(KORVEL_SBR_IS_NUMBER_RENAMER(renamer));
     g_return_if_fail(text == NULL || g_utf8_validate(text, -1, NULL));
-    set_numbering(renamer, renamer->state.numbering.text, std::string_view(text ? text : ""), "text");
+    sbr_update_setting(renamer, renamer->state.numbering.text, text, "text", check_start);
 }
 
 KorvelSbrTextMode korvel_sbr_number_renamer_get_text_mode(KorvelSbrNumberRenamer* renamer)
@@ -144,5 +135,5 @@ KorvelSbrTextMode korvel_sbr_number_renamer_get_text_mode(KorvelSbrNumberRenamer
 void korvel_sbr_number_renamer_set_text_mode(KorvelSbrNumberRenamer* renamer, KorvelSbrTextMode text_mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_NUMBER_RENAMER(renamer));
-    set_numbering(renamer, renamer->state.numbering.text_mode, text_mode, "text-mode");
+    sbr_update_setting(renamer, renamer->state.numbering.text_mode, text_mode, "text-mode", check_start);
 }

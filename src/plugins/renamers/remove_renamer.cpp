@@ -7,6 +7,7 @@
 #include "extensions/dynamic_type.h"
 #include "plugins/renamers/controls.h"
 #include "plugins/renamers/rules.h"
+#include "plugins/renamers/settings.h"
 
 struct KorvelSbrRemoveRenamer {
     KorvelxRenamer parent;
@@ -36,16 +37,6 @@ static void check_positions(KorvelSbrRemoveRenamer* renamer)
     }
 }
 
-// Stores one half of a position, then checks the pair before the model hears of it.
-template <typename T>
-static void set_position(KorvelSbrRemoveRenamer* renamer, T& member, T value, const char* property)
-{
-    if (!sbr_store_setting(member, value))
-        return;
-    check_positions(renamer);
-    sbr_announce_setting(renamer, property);
-}
-
 static std::string process(KorvelxRenamer* renamer, KorvelxFileInfo*, const char* text, guint)
 {
     const auto& state = KORVEL_SBR_REMOVE_RENAMER(renamer)->state;
@@ -59,17 +50,15 @@ static void korvel_sbr_remove_renamer_class_init(KorvelSbrRemoveRenamerClass* kl
         klass,
         {
             property<korvel_sbr_remove_renamer_get_end_offset, korvel_sbr_remove_renamer_set_end_offset>(
-                g_param_spec_uint("end-offset", nullptr, nullptr, 0, G_MAXUINT, 1, param_construct)),
+                sbr_offset_setting("end-offset", 1, param_construct)),
             property<korvel_sbr_remove_renamer_get_end_offset_mode,
-                     korvel_sbr_remove_renamer_set_end_offset_mode>(
-                g_param_spec_enum("end-offset-mode", nullptr, nullptr, KORVEL_SBR_TYPE_OFFSET_MODE,
-                                  KORVEL_SBR_OFFSET_MODE_LEFT, G_PARAM_READWRITE)),
+                     korvel_sbr_remove_renamer_set_end_offset_mode>(sbr_enum_setting(
+                "end-offset-mode", KORVEL_SBR_TYPE_OFFSET_MODE, KORVEL_SBR_OFFSET_MODE_LEFT)),
             property<korvel_sbr_remove_renamer_get_start_offset, korvel_sbr_remove_renamer_set_start_offset>(
-                g_param_spec_uint("start-offset", nullptr, nullptr, 0, G_MAXUINT, 0, G_PARAM_READWRITE)),
+                sbr_offset_setting("start-offset", 0)),
             property<korvel_sbr_remove_renamer_get_start_offset_mode,
-                     korvel_sbr_remove_renamer_set_start_offset_mode>(
-                g_param_spec_enum("start-offset-mode", nullptr, nullptr, KORVEL_SBR_TYPE_OFFSET_MODE,
-                                  KORVEL_SBR_OFFSET_MODE_LEFT, G_PARAM_READWRITE)),
+                     korvel_sbr_remove_renamer_set_start_offset_mode>(sbr_enum_setting(
+                "start-offset-mode", KORVEL_SBR_TYPE_OFFSET_MODE, KORVEL_SBR_OFFSET_MODE_LEFT)),
         });
 }
 
@@ -110,7 +99,7 @@ guint korvel_sbr_remove_renamer_get_end_offset(KorvelSbrRemoveRenamer* renamer)
 void korvel_sbr_remove_renamer_set_end_offset(KorvelSbrRemoveRenamer* renamer, guint end_offset)
 {
     g_return_if_fail(KORVEL_SBR_IS_REMOVE_RENAMER(renamer));
-    set_position(renamer, renamer->state.end.offset, end_offset, "end-offset");
+    sbr_update_setting(renamer, renamer->state.end.offset, end_offset, "end-offset", check_positions);
 }
 
 KorvelSbrOffsetMode korvel_sbr_remove_renamer_get_end_offset_mode(KorvelSbrRemoveRenamer* renamer)
@@ -123,7 +112,7 @@ void korvel_sbr_remove_renamer_set_end_offset_mode(KorvelSbrRemoveRenamer* renam
                                                    KorvelSbrOffsetMode end_offset_mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_REMOVE_RENAMER(renamer));
-    set_position(renamer, renamer->state.end.mode, end_offset_mode, "end-offset-mode");
+    sbr_update_setting(renamer, renamer->state.end.mode, end_offset_mode, "end-offset-mode", check_positions);
 }
 
 guint korvel_sbr_remove_renamer_get_start_offset(KorvelSbrRemoveRenamer* renamer)
@@ -135,7 +124,7 @@ guint korvel_sbr_remove_renamer_get_start_offset(KorvelSbrRemoveRenamer* renamer
 void korvel_sbr_remove_renamer_set_start_offset(KorvelSbrRemoveRenamer* renamer, guint start_offset)
 {
     g_return_if_fail(KORVEL_SBR_IS_REMOVE_RENAMER(renamer));
-    set_position(renamer, renamer->state.start.offset, start_offset, "start-offset");
+    sbr_update_setting(renamer, renamer->state.start.offset, start_offset, "start-offset", check_positions);
 }
 
 KorvelSbrOffsetMode korvel_sbr_remove_renamer_get_start_offset_mode(KorvelSbrRemoveRenamer* renamer)
@@ -148,5 +137,6 @@ void korvel_sbr_remove_renamer_set_start_offset_mode(KorvelSbrRemoveRenamer* ren
                                                      KorvelSbrOffsetMode start_offset_mode)
 {
     g_return_if_fail(KORVEL_SBR_IS_REMOVE_RENAMER(renamer));
-    set_position(renamer, renamer->state.start.mode, start_offset_mode, "start-offset-mode");
+    sbr_update_setting(renamer, renamer->state.start.mode, start_offset_mode, "start-offset-mode",
+                       check_positions);
 }

@@ -7,6 +7,7 @@
 #include "extensions/dynamic_type.h"
 #include "plugins/renamers/controls.h"
 #include "plugins/renamers/search.h"
+#include "plugins/renamers/settings.h"
 
 #include <memory>
 
@@ -80,16 +81,6 @@ static void compile(KorvelSbrReplaceRenamer* renamer)
     show_pattern_state(renamer);
 }
 
-// Stores a setting on which the search depends, and compiles again before the model hears of it.
-template <typename T, typename U>
-static void set_search(KorvelSbrReplaceRenamer* renamer, T& member, const U& value, const char* property)
-{
-    if (!sbr_store_setting(member, value))
-        return;
-    compile(renamer);
-    sbr_announce_setting(renamer, property);
-}
-
 static std::string process(KorvelxRenamer* renamer, KorvelxFileInfo*, const char* text, guint)
 {
     const auto& state = KORVEL_SBR_REPLACE_RENAMER(renamer)->state;
@@ -110,13 +101,13 @@ static void korvel_sbr_replace_renamer_class_init(KorvelSbrReplaceRenamerClass* 
         {
             property<korvel_sbr_replace_renamer_get_case_sensitive,
                      korvel_sbr_replace_renamer_set_case_sensitive>(
-                g_param_spec_boolean("case-sensitive", nullptr, nullptr, FALSE, G_PARAM_READWRITE)),
+                sbr_flag_setting("case-sensitive", false)),
             property<korvel_sbr_replace_renamer_get_pattern, korvel_sbr_replace_renamer_set_pattern>(
-                g_param_spec_string("pattern", nullptr, nullptr, "", G_PARAM_READWRITE)),
+                sbr_text_setting("pattern", "")),
             property<korvel_sbr_replace_renamer_get_replacement, korvel_sbr_replace_renamer_set_replacement>(
-                g_param_spec_string("replacement", nullptr, nullptr, "", G_PARAM_READWRITE)),
+                sbr_text_setting("replacement", "")),
             property<korvel_sbr_replace_renamer_get_regexp, korvel_sbr_replace_renamer_set_regexp>(
-                g_param_spec_boolean("regexp", nullptr, nullptr, FALSE, G_PARAM_READWRITE)),
+                sbr_flag_setting("regexp", false)),
         });
 }
 
@@ -158,7 +149,7 @@ bool korvel_sbr_replace_renamer_get_case_sensitive(KorvelSbrReplaceRenamer* rena
 void korvel_sbr_replace_renamer_set_case_sensitive(KorvelSbrReplaceRenamer* renamer, bool case_sensitive)
 {
     g_return_if_fail(KORVEL_SBR_IS_REPLACE_RENAMER(renamer));
-    set_search(renamer, renamer->state.case_sensitive, case_sensitive, "case-sensitive");
+    sbr_update_setting(renamer, renamer->state.case_sensitive, case_sensitive, "case-sensitive", compile);
 }
 
 const char* korvel_sbr_replace_renamer_get_pattern(KorvelSbrReplaceRenamer* renamer)
@@ -171,7 +162,7 @@ void korvel_sbr_replace_renamer_set_pattern(KorvelSbrReplaceRenamer* renamer, co
 {
     g_return_if_fail(KORVEL_SBR_IS_REPLACE_RENAMER(renamer));
     g_return_if_fail(pattern == NULL || g_utf8_validate(pattern, -1, NULL));
-    set_search(renamer, renamer->state.pattern, std::string_view(pattern ? pattern : ""), "pattern");
+    sbr_update_setting(renamer, renamer->state.pattern, pattern, "pattern", compile);
 }
 
 bool korvel_sbr_replace_renamer_get_regexp(KorvelSbrReplaceRenamer* renamer)
@@ -183,7 +174,7 @@ bool korvel_sbr_replace_renamer_get_regexp(KorvelSbrReplaceRenamer* renamer)
 void korvel_sbr_replace_renamer_set_regexp(KorvelSbrReplaceRenamer* renamer, bool regexp)
 {
     g_return_if_fail(KORVEL_SBR_IS_REPLACE_RENAMER(renamer));
-    set_search(renamer, renamer->state.regexp, regexp, "regexp");
+    sbr_update_setting(renamer, renamer->state.regexp, regexp, "regexp", compile);
 }
 
 const char* korvel_sbr_replace_renamer_get_replacement(KorvelSbrReplaceRenamer* renamer)
@@ -196,6 +187,5 @@ void korvel_sbr_replace_renamer_set_replacement(KorvelSbrReplaceRenamer* renamer
 {
     g_return_if_fail(KORVEL_SBR_IS_REPLACE_RENAMER(renamer));
     g_return_if_fail(replacement == NULL || g_utf8_validate(replacement, -1, NULL));
-    if (sbr_store_setting(renamer->state.replacement, replacement))
-        sbr_announce_setting(renamer, "replacement");
+    sbr_update_setting(renamer, renamer->state.replacement, replacement, "replacement");
 }
