@@ -208,7 +208,10 @@ TEST(BulkRenameBench, PreviewAndRenameOfFiftyThousandFilesCostTenTimesFiveThousa
     const Ref<KorvelxRenamer> renamer = number_renamer();
     constexpr int small_count = 5000;
     constexpr int large_count = 50000;
-    // Loads what the first rename of a process loads, outside the figures.
+    // Both sizes once outside the figures: the first pass of a process loads what it needs, and what a
+    // process keeps of its longest list, such as tables that do not shrink, then stands alike for every
+    // measured pass.
+    measure_once(large_count, renamer.get());
     measure_once(small_count, renamer.get());
 
     // The least of each figure over several rounds; the sizes take turns at going first.
