@@ -1,4 +1,6 @@
 #include "app/core/toolkit.h"
+#include "base/signal.h"
+#include "base/text.h"
 #include "bulk_rename_fixture.h"
 #include "support/files.h"
 #include "support/wait.h"
@@ -6,6 +8,7 @@
 #include <gmock/gmock.h>
 
 using testing::ElementsAre;
+using testing::Pair;
 
 namespace {
 
@@ -163,6 +166,56 @@ TEST_F(BulkRenameModel, ReorderingOneRowAndRemovingTheLastChangeNothingElse)
     expect_rows(model.get(), {});
     run_pending();
     EXPECT_FALSE(can_rename(model.get()));
+}
+
+// The old names as the model serves them, walked row by row; each row's path and place must agree.
+std::string listed(GtkTreeModel* model)
+{
+    std::string names;
+    int index = 0;
+    GtkTreeIter iter;
+    for (bool valid = gtk_tree_model_get_iter_first(model, &iter); valid;
+         valid = gtk_tree_model_iter_next(model, &iter), ++index) {
+        const TreePath path(gtk_tree_model_get_path(model, &iter));
+        EXPECT_EQ(gtk_tree_path_get_indices(path.get())[0], index);
+        GtkTreeIter nth;
+        EXPECT_TRUE(gtk_tree_model_iter_nth_child(model, &nth, nullptr, index));
+        EXPECT_EQ(nth.user_data, iter.user_data);
+        gchar* name = nullptr;
+        gtk_tree_model_get(model, &iter, KORVEL_RENAMER_MODEL_COLUMN_OLDNAME, &name, -1);
+        names += take_string(name);
+    }
+    EXPECT_EQ(gtk_tree_model_iter_n_children(model, nullptr), index);
+    return names;
+}
+
+TEST_F(BulkRenameModel, RemovingScatteredRowsAnnouncesEachFromTheLastWithTheListAsItThenIs)
+{
+    std::vector<Ref<KorvelFile>> files;
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        files.push_back(file_of(scratch_path(name)));
+    const auto model = model_of({}, renamer("KorvelSbrNumberRenamer").get());
+    for (const Ref<KorvelFile>& file : files)
+        korvel_renamer_model_insert(model.get(), file.get(), -1);
+    GtkTreeModel* tree_model = GTK_TREE_MODEL(model.get());
+    ASSERT_EQ(listed(tree_model), "abcdefgh");
+
+    std::vector<std::pair<int, std::string>> deleted;
+    const Connection handler = connect_signal(tree_model, "row-deleted", [&](GtkTreePath* path) {
+        deleted.emplace_back(gtk_tree_path_get_indices(path)[0], listed(tree_model));
+    });
+    const TreePath paths[] = {path_at(4), path_at(1), path_at(6), path_at(3), path_at(4)};
+    std::vector<GtkTreePath*> borrowed;
+    for (const TreePath& path : paths)
+        borrowed.push_back(path.get());
+    korvel_renamer_model_remove_paths(model.get(), borrowed);
+    EXPECT_THAT(deleted,
+                ElementsAre(Pair(6, "abcdefh"), Pair(4, "abcdfh"), Pair(3, "abcfh"), Pair(1, "acfh")));
+    expect_rows(model.get(),
+                {{"a", "1. a", false}, {"c", "2. c", false}, {"f", "3. f", false}, {"h", "4. h", false}});
+
+    korvel_file_destroy(files[2].get());
+    expect_rows(model.get(), {{"a", "1. a", false}, {"f", "2. f", false}, {"h", "3. h", false}});
 }
 
 TEST_F(BulkRenameModel, AFileThatIsDeletedLeavesTheList)

@@ -66,7 +66,11 @@ struct KorvelRenamerModel {
         Connection file_destroyed;
         Ref<KorvelxRenamer> renamer;
         Connection renamer_changed;
+        // A row's `index` is its slot here. While rows are removed the slots from `gap_begin` on, `gap_size`
+        // of them, are empty, and the rows after them stand that many places further up in the list.
         std::vector<std::unique_ptr<Item>> items;
+        std::size_t gap_begin = 0;
+        std::size_t gap_size = 0;
         std::unordered_map<KorvelFile*, Item*> by_file;
         std::unordered_map<NameKey, std::vector<Item*>, NameKeyHash> by_name;
         // No row before it is dirty.
@@ -98,6 +102,23 @@ static Item* item_of(GtkTreeIter* iter)
     return static_cast<Item*>(iter->user_data);
 }
 
+static std::size_t row_count(const KorvelRenamerModel* model)
+{
+    return model->state.items.size() - model->state.gap_size;
+}
+
+static Item* row_at(const KorvelRenamerModel* model, std::size_t index)
+{
+    const auto& state = model->state;
+    return state.items[index < state.gap_begin ? index : index + state.gap_size].get();
+}
+
+static std::size_t index_of(const KorvelRenamerModel* model, const Item* item)
+{
+    const auto& state = model->state;
+    return item->index < state.gap_begin ? item->index : item->index - state.gap_size;
+}
+
 static void set_iter(KorvelRenamerModel* model, GtkTreeIter* iter, Item* item)
 {
     iter->stamp = model->state.stamp;
@@ -108,7 +129,7 @@ static void emit_row_changed(KorvelRenamerModel* model, Item* item)
 {
     GtkTreeIter iter;
     set_iter(model, &iter, item);
-    const TreePath path(gtk_tree_path_new_from_indices(int(item->index), -1));
+    const TreePath path(gtk_tree_path_new_from_indices(int(index_of(model, item)), -1));
     gtk_tree_model_row_changed(GTK_TREE_MODEL(model), path.get(), &iter);
 }
 
@@ -352,26 +373,40 @@ void korvel_renamer_model_insert(KorvelRenamerModel* model, KorvelFile* file, in
 }
 
 // Removes the rows at the indices, from the last to the first, so that the rows of a cleared list never
-// move, and computes the rest again.
+// move, and computes the rest again. The removed rows leave a gap that moves up the list with them: each row
+// moves once however many go, and the list looks as it should whenever a row is announced deleted.
 static void remove_items(KorvelRenamerModel* model, std::vector<std::size_t> indices)
 {
     auto& state = model->state;
+    auto& items = state.items;
     std::ranges::sort(indices, std::greater());
     const auto [first, last] = std::ranges::unique(indices);
     indices.erase(first, last);
     if (indices.empty())
         return;
     state.by_name.clear();
+    state.gap_begin = indices.front() + 1;
+    state.gap_size = 0;
     for (const std::size_t index : indices) {
-        const std::unique_ptr<Item> item = std::move(state.items[index]);
+        // The rows between this one and the gap go to its far side.
+        for (std::size_t slot = state.gap_begin; slot-- > index + 1;) {
+            std::unique_ptr<Item>& moved = items[slot + state.gap_size];
+            moved = std::move(items[slot]);
+            moved->index = slot + state.gap_size;
+        }
+        const std::unique_ptr<Item> item = std::move(items[index]);
+        state.gap_begin = index;
+        ++state.gap_size;
         set_name(model, item.get(), std::nullopt);
         set_conflict(model, item.get(), false);
         state.by_file.erase(item->file.get());
-        state.items.erase(state.items.begin() + std::ptrdiff_t(index));
-        renumber(model, index);
         const TreePath path(gtk_tree_path_new_from_indices(int(index), -1));
         gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path.get());
     }
+    const auto gap = items.begin() + std::ptrdiff_t(state.gap_begin);
+    items.erase(gap, gap + std::ptrdiff_t(state.gap_size));
+    state.gap_size = 0;
+    renumber(model, state.gap_begin);
     mark_all(model);
 }
 
@@ -446,7 +481,7 @@ bool korvel_renamer_model_get_can_rename(KorvelRenamerModel* model)
 {
     g_return_val_if_fail(KORVEL_IS_RENAMER_MODEL(model), false);
     const auto& state = model->state;
-    return state.renamer && !state.frozen && !state.update_pending && !state.items.empty() &&
+    return state.renamer && !state.frozen && !state.update_pending && row_count(model) > 0 &&
            state.conflicts == 0 && state.named > 0;
 }
 
@@ -557,9 +592,9 @@ static void get_value(GtkTreeModel* tree_model, GtkTreeIter* iter, gint column, 
 static gboolean nth_row(GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreeIter* parent, gint n)
 {
     auto* model = KORVEL_RENAMER_MODEL(tree_model);
-    if (parent || n < 0 || std::size_t(n) >= model->state.items.size())
+    if (parent || n < 0 || std::size_t(n) >= row_count(model))
         return FALSE;
-    set_iter(model, iter, model->state.items[std::size_t(n)].get());
+    set_iter(model, iter, row_at(model, std::size_t(n)));
     return TRUE;
 }
 
@@ -574,19 +609,21 @@ static void tree_model_init(GtkTreeModelIface* iface)
         return gtk_tree_path_get_depth(path) == 1 &&
                nth_row(tree_model, iter, nullptr, gtk_tree_path_get_indices(path)[0]);
     };
-    iface->get_path = [](GtkTreeModel*, GtkTreeIter* iter) {
-        return gtk_tree_path_new_from_indices(int(item_of(iter)->index), -1);
+    iface->get_path = [](GtkTreeModel* tree_model, GtkTreeIter* iter) {
+        return gtk_tree_path_new_from_indices(int(index_of(KORVEL_RENAMER_MODEL(tree_model), item_of(iter))),
+                                              -1);
     };
     iface->get_value = get_value;
     iface->iter_next = [](GtkTreeModel* tree_model, GtkTreeIter* iter) {
-        return nth_row(tree_model, iter, nullptr, int(item_of(iter)->index) + 1);
+        return nth_row(tree_model, iter, nullptr,
+                       int(index_of(KORVEL_RENAMER_MODEL(tree_model), item_of(iter))) + 1);
     };
     iface->iter_children = [](GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreeIter* parent) {
         return nth_row(tree_model, iter, parent, 0);
     };
     iface->iter_has_child = [](GtkTreeModel*, GtkTreeIter*) { return FALSE; };
     iface->iter_n_children = [](GtkTreeModel* tree_model, GtkTreeIter* iter) {
-        return iter ? 0 : gint(KORVEL_RENAMER_MODEL(tree_model)->state.items.size());
+        return iter ? 0 : gint(row_count(KORVEL_RENAMER_MODEL(tree_model)));
     };
     iface->iter_nth_child = nth_row;
     iface->iter_parent = [](GtkTreeModel*, GtkTreeIter*, GtkTreeIter*) { return FALSE; };
