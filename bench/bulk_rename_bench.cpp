@@ -7,6 +7,7 @@
 // long and meet as many of the machine's disturbances, and the sizes take turns at going first.
 
 #include "app/core/model/value_transforms.h"
+#include "app/core/toolkit.h"
 #include "app/dialogs/bulk_rename/model.h"
 #include "app/dialogs/bulk_rename/progress.h"
 #include "base/source.h"
@@ -81,6 +82,8 @@ struct Figures {
     // The same renames in the same order by a loop of bare system calls: what the file system's own work
     // costs.
     double plain_rename = 0;
+    // Taking every other row out of the list at once, as removing a selection does.
+    double remove = 0;
     // The longest wait of a timer that wants to run every millisecond, as the window's input would.
     double longest_pause = 0;
 
@@ -89,6 +92,7 @@ struct Figures {
         preview += other.preview;
         rename += other.rename;
         plain_rename += other.plain_rename;
+        remove += other.remove;
         longest_pause = std::max(longest_pause, other.longest_pause);
         return *this;
     }
@@ -173,6 +177,15 @@ Figures measure_once(int count, KorvelxRenamer* renamer)
             korvel_renamer_model_set_frozen(model.get(), false);
         });
         EXPECT_EQ(list_folder(folder).front(), "1. photo 0.jpg");
+
+        std::vector<TreePath> every_other;
+        for (int index = 0; index < count; index += 2)
+            every_other.emplace_back(gtk_tree_path_new_from_indices(index, -1));
+        std::vector<GtkTreePath*> paths;
+        for (const TreePath& path : every_other)
+            paths.push_back(path.get());
+        figures.remove = seconds([&] { korvel_renamer_model_remove_paths(model.get(), paths); });
+        EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(model.get()), nullptr), count / 2);
     }
     remove_folder(folder);
 
@@ -190,13 +203,15 @@ Figures measure_round(int count, int files, KorvelxRenamer* renamer)
     for (int done = 0; done < files; done += count)
         total += measure_once(count, renamer);
     const double passes = double(files / count);
-    return {total.preview / passes, total.rename / passes, total.plain_rename / passes, total.longest_pause};
+    return {total.preview / passes, total.rename / passes, total.plain_rename / passes, total.remove / passes,
+            total.longest_pause};
 }
 
 Figures least(const Figures& a, const Figures& b)
 {
     return {std::min(a.preview, b.preview), std::min(a.rename, b.rename),
-            std::min(a.plain_rename, b.plain_rename), std::min(a.longest_pause, b.longest_pause)};
+            std::min(a.plain_rename, b.plain_rename), std::min(a.remove, b.remove),
+            std::min(a.longest_pause, b.longest_pause)};
 }
 
 TEST(BulkRenameBench, PreviewAndRenameOfFiftyThousandFilesCostTenTimesFiveThousand)
@@ -238,6 +253,8 @@ TEST(BulkRenameBench, PreviewAndRenameOfFiftyThousandFilesCostTenTimesFiveThousa
     report("bulk rename: rename on disk, 50,000 / 5,000 files", large.rename / small.rename, 12);
     report("bulk rename: the same renames by a plain loop, 50,000 / 5,000 files",
            large.plain_rename / small.plain_rename, n_log_n_bound);
+    report("bulk rename: removing every other row, 50,000 / 5,000 files", large.remove / small.remove,
+           n_log_n_bound);
     report("bulk rename: longest pause of the main loop while 50,000 names are previewed",
            large.longest_pause * 1000, 50, "ms");
     korvel_vfs_shutdown();
