@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 using testing::ElementsAre;
 using testing::Pair;
 
@@ -189,33 +191,62 @@ std::string listed(GtkTreeModel* model)
     return names;
 }
 
-TEST_F(BulkRenameModel, RemovingScatteredRowsAnnouncesEachFromTheLastWithTheListAsItThenIs)
+// As when a selection is removed, or files are dropped between rows.
+TEST_F(BulkRenameModel, RowsRemovedOrInsertedInRunsAreAnnouncedWithTheListAsItThenIs)
 {
-    std::vector<Ref<KorvelFile>> files;
+    std::map<std::string, Ref<KorvelFile>> files;
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
-        files.push_back(file_of(scratch_path(name)));
+        files[name] = file_of(scratch_path(name));
     const auto model = model_of({}, renamer("KorvelSbrNumberRenamer").get());
-    for (const Ref<KorvelFile>& file : files)
+    for (const auto& [name, file] : files)
         korvel_renamer_model_insert(model.get(), file.get(), -1);
     GtkTreeModel* tree_model = GTK_TREE_MODEL(model.get());
     ASSERT_EQ(listed(tree_model), "abcdefgh");
 
-    std::vector<std::pair<int, std::string>> deleted;
-    const Connection handler = connect_signal(tree_model, "row-deleted", [&](GtkTreePath* path) {
-        deleted.emplace_back(gtk_tree_path_get_indices(path)[0], listed(tree_model));
-    });
+    std::vector<std::pair<int, std::string>> heard;
+    const auto listen = [&](GtkTreePath* path) {
+        heard.emplace_back(gtk_tree_path_get_indices(path)[0], listed(tree_model));
+    };
+    const Connection deleted = connect_signal(tree_model, "row-deleted", listen);
+    const Connection inserted =
+        connect_signal(tree_model, "row-inserted", [&](GtkTreePath* path, GtkTreeIter*) { listen(path); });
     const TreePath paths[] = {path_at(4), path_at(1), path_at(6), path_at(3), path_at(4)};
     std::vector<GtkTreePath*> borrowed;
     for (const TreePath& path : paths)
         borrowed.push_back(path.get());
     korvel_renamer_model_remove_paths(model.get(), borrowed);
-    EXPECT_THAT(deleted,
-                ElementsAre(Pair(6, "abcdefh"), Pair(4, "abcdfh"), Pair(3, "abcfh"), Pair(1, "acfh")));
+    EXPECT_THAT(heard, ElementsAre(Pair(6, "abcdefh"), Pair(4, "abcdfh"), Pair(3, "abcfh"), Pair(1, "acfh")));
     expect_rows(model.get(),
                 {{"a", "1. a", false}, {"c", "2. c", false}, {"f", "3. f", false}, {"h", "4. h", false}});
 
-    korvel_file_destroy(files[2].get());
-    expect_rows(model.get(), {{"a", "1. a", false}, {"f", "2. f", false}, {"h", "3. h", false}});
+    heard.clear();
+    korvel_renamer_model_insert(model.get(), files["b"].get(), 1);
+    korvel_renamer_model_insert(model.get(), files["d"].get(), 3);
+    korvel_renamer_model_insert(model.get(), files["e"].get(), 4);
+    korvel_renamer_model_insert(model.get(), files["g"].get(), 6);
+    EXPECT_THAT(heard,
+                ElementsAre(Pair(1, "abcfh"), Pair(3, "abcdfh"), Pair(4, "abcdefh"), Pair(6, "abcdefgh")));
+    expect_rows(model.get(), {{"a", "1. a", false},
+                              {"b", "2. b", false},
+                              {"c", "3. c", false},
+                              {"d", "4. d", false},
+                              {"e", "5. e", false},
+                              {"f", "6. f", false},
+                              {"g", "7. g", false},
+                              {"h", "8. h", false}});
+
+    const TreePath first = path_at(0);
+    GtkTreePath* moved[] = {first.get()};
+    korvel_renamer_model_reorder(model.get(), moved, -1);
+    korvel_file_destroy(files["c"].get());
+    EXPECT_EQ(listed(tree_model), "bdefgha");
+    expect_rows(model.get(), {{"b", "1. b", false},
+                              {"d", "2. d", false},
+                              {"e", "3. e", false},
+                              {"f", "4. f", false},
+                              {"g", "5. g", false},
+                              {"h", "6. h", false},
+                              {"a", "7. a", false}});
 }
 
 TEST_F(BulkRenameModel, AFileThatIsDeletedLeavesTheList)

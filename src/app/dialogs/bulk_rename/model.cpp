@@ -42,12 +42,88 @@ struct Item {
     Ref<KorvelVfsInfo> info;
     std::string seen_name;
     std::optional<std::string> name;
-    std::size_t index = 0;
+    // Where the row stands in its Rows.
+    std::size_t slot = 0;
     bool changed = false;
     bool conflict = false;
     bool dirty = false;
     // Present while the row is computed and stands in the table of resulting names.
     std::optional<NameKey> key;
+};
+
+// The rows in the user's order. The empty slots stand together where the last row came or went, so that a
+// run of insertions or removals at one place moves each row at most once.
+class Rows {
+public:
+    std::size_t size() const { return slots_.size() - gap_size_; }
+    bool empty() const { return size() == 0; }
+    Item* at(std::size_t index) const { return slots_[index < gap_begin_ ? index : index + gap_size_].get(); }
+    std::size_t index_of(const Item* item) const
+    {
+        return item->slot < gap_begin_ ? item->slot : item->slot - gap_size_;
+    }
+
+    void insert(std::size_t index, std::unique_ptr<Item> item)
+    {
+        if (gap_size_ == 0) {
+            gap_begin_ = slots_.size();
+            gap_size_ = std::max<std::size_t>(slots_.size(), 16);
+            slots_.resize(slots_.size() + gap_size_);
+        }
+        move_gap(index);
+        item->slot = index;
+        slots_[index] = std::move(item);
+        ++gap_begin_;
+        --gap_size_;
+    }
+
+    // Takes the row out; the rest of the list closes up behind it.
+    std::unique_ptr<Item> take(std::size_t index)
+    {
+        move_gap(index + 1);
+        --gap_begin_;
+        ++gap_size_;
+        return std::move(slots_[index]);
+    }
+
+    // All rows in their order, leaving none.
+    std::vector<std::unique_ptr<Item>> release()
+    {
+        move_gap(size());
+        slots_.resize(size());
+        gap_begin_ = gap_size_ = 0;
+        return std::exchange(slots_, {});
+    }
+
+    void assign(std::vector<std::unique_ptr<Item>> items)
+    {
+        slots_ = std::move(items);
+        gap_begin_ = gap_size_ = 0;
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+            slots_[slot]->slot = slot;
+    }
+
+private:
+    // Puts the gap before the row now at `index`, moving the rows between across it.
+    void move_gap(std::size_t index)
+    {
+        if (gap_size_ == 0)
+            gap_begin_ = index;
+        for (; gap_begin_ > index; --gap_begin_)
+            put(gap_begin_ - 1, gap_begin_ - 1 + gap_size_);
+        for (; gap_begin_ < index; ++gap_begin_)
+            put(gap_begin_ + gap_size_, gap_begin_);
+    }
+
+    void put(std::size_t from, std::size_t to)
+    {
+        slots_[to] = std::move(slots_[from]);
+        slots_[to]->slot = to;
+    }
+
+    std::vector<std::unique_ptr<Item>> slots_;
+    std::size_t gap_begin_ = 0;
+    std::size_t gap_size_ = 0;
 };
 
 // How long one idle call may compute before it lets the window draw and answer.
@@ -66,15 +142,14 @@ struct KorvelRenamerModel {
         Connection file_destroyed;
         Ref<KorvelxRenamer> renamer;
         Connection renamer_changed;
-        // A row's `index` is its slot here. While rows are removed the slots from `gap_begin` on, `gap_size`
-        // of them, are empty, and the rows after them stand that many places further up in the list.
-        std::vector<std::unique_ptr<Item>> items;
-        std::size_t gap_begin = 0;
-        std::size_t gap_size = 0;
+        Rows rows;
         std::unordered_map<KorvelFile*, Item*> by_file;
         std::unordered_map<NameKey, std::vector<Item*>, NameKeyHash> by_name;
         // No row before it is dirty.
         std::size_t cursor = 0;
+        // Every row is to be marked before the next look at marks: marking them at once would cost each
+        // insertion into the list a pass over all of it.
+        bool all_marked = false;
         std::size_t conflicts = 0;
         std::size_t named = 0;
         bool frozen = false;
@@ -102,23 +177,6 @@ static Item* item_of(GtkTreeIter* iter)
     return static_cast<Item*>(iter->user_data);
 }
 
-static std::size_t row_count(const KorvelRenamerModel* model)
-{
-    return model->state.items.size() - model->state.gap_size;
-}
-
-static Item* row_at(const KorvelRenamerModel* model, std::size_t index)
-{
-    const auto& state = model->state;
-    return state.items[index < state.gap_begin ? index : index + state.gap_size].get();
-}
-
-static std::size_t index_of(const KorvelRenamerModel* model, const Item* item)
-{
-    const auto& state = model->state;
-    return item->index < state.gap_begin ? item->index : item->index - state.gap_size;
-}
-
 static void set_iter(KorvelRenamerModel* model, GtkTreeIter* iter, Item* item)
 {
     iter->stamp = model->state.stamp;
@@ -129,15 +187,8 @@ static void emit_row_changed(KorvelRenamerModel* model, Item* item)
 {
     GtkTreeIter iter;
     set_iter(model, &iter, item);
-    const TreePath path(gtk_tree_path_new_from_indices(int(index_of(model, item)), -1));
+    const TreePath path(gtk_tree_path_new_from_indices(int(model->state.rows.index_of(item)), -1));
     gtk_tree_model_row_changed(GTK_TREE_MODEL(model), path.get(), &iter);
-}
-
-static void renumber(KorvelRenamerModel* model, std::size_t from)
-{
-    auto& items = model->state.items;
-    for (std::size_t index = from; index < items.size(); ++index)
-        items[index]->index = index;
 }
 
 static void set_conflict(KorvelRenamerModel* model, Item* item, bool conflict)
@@ -177,23 +228,33 @@ static void leave_names(KorvelRenamerModel* model, Item* item)
     }
 }
 
+static void apply_marks(KorvelRenamerModel* model)
+{
+    auto& state = model->state;
+    if (!std::exchange(state.all_marked, false))
+        return;
+    state.by_name.clear();
+    for (std::size_t index = 0; index < state.rows.size(); ++index) {
+        Item* item = state.rows.at(index);
+        item->dirty = true;
+        item->key.reset();
+    }
+}
+
 static void mark(KorvelRenamerModel* model, Item* item)
 {
+    apply_marks(model);
     if (!item->dirty) {
         item->dirty = true;
         leave_names(model, item);
     }
-    model->state.cursor = std::min(model->state.cursor, item->index);
+    model->state.cursor = std::min(model->state.cursor, model->state.rows.index_of(item));
     schedule_update(model);
 }
 
 static void mark_all(KorvelRenamerModel* model)
 {
-    model->state.by_name.clear();
-    for (auto& item : model->state.items) {
-        item->dirty = true;
-        item->key.reset();
-    }
+    model->state.all_marked = true;
     model->state.cursor = 0;
     schedule_update(model);
 }
@@ -225,7 +286,7 @@ static std::optional<std::string> new_name_of(KorvelRenamerModel* model, Item* i
     if (!parts)
         return std::nullopt;
     const auto text = korvelx_renamer_process(renamer, KORVELX_FILE_INFO(item->file.get()),
-                                              parts->text.c_str(), item->index);
+                                              parts->text.c_str(), model->state.rows.index_of(item));
     if (!text || text->empty())
         return std::nullopt;
     std::string result = parts->before + *text + parts->after;
@@ -287,15 +348,17 @@ static bool update(KorvelRenamerModel* model)
     auto& state = model->state;
     const auto deadline = std::chrono::steady_clock::now() + update_slice;
     // Every row may enter the table of names: growing it step by step would hash all of them again each time.
-    state.by_name.reserve(state.items.size());
-    while (!state.frozen && state.cursor < state.items.size()) {
-        Item* item = state.items[state.cursor].get();
+    state.by_name.reserve(state.rows.size());
+    while (!state.frozen && state.cursor < state.rows.size()) {
+        // A row's computation may have marked every row meanwhile.
+        apply_marks(model);
+        Item* item = state.rows.at(state.cursor);
         ++state.cursor;
         if (!item->dirty)
             continue;
         if (compute(model, item))
             emit_row_changed(model, item);
-        if (std::chrono::steady_clock::now() >= deadline && state.cursor < state.items.size())
+        if (std::chrono::steady_clock::now() >= deadline && state.cursor < state.rows.size())
             return true;
     }
     end_update(model);
@@ -338,7 +401,7 @@ static void remove_items(KorvelRenamerModel* model, std::vector<std::size_t> ind
 static void on_file_destroyed(KorvelRenamerModel* model, KorvelFile* file)
 {
     if (const auto found = model->state.by_file.find(file); found != model->state.by_file.end())
-        remove_items(model, {found->second->index});
+        remove_items(model, {model->state.rows.index_of(found->second)});
 }
 
 // Changing the list.
@@ -350,63 +413,46 @@ void korvel_renamer_model_insert(KorvelRenamerModel* model, KorvelFile* file, in
     auto& state = model->state;
     if (state.by_file.contains(file))
         return;
-    const std::size_t size = state.items.size();
+    const std::size_t size = state.rows.size();
     const std::size_t index = position < 0 || std::size_t(position) > size ? size : std::size_t(position);
     auto item = std::make_unique<Item>();
     item->file = retain(file);
     item->info = retain(korvel_file_get_info(file));
     item->seen_name = korvel_file_get_display_name(file);
     Item* row = item.get();
-    state.items.insert(state.items.begin() + std::ptrdiff_t(index), std::move(item));
+    state.rows.insert(index, std::move(item));
     state.by_file.emplace(file, row);
-    renumber(model, index);
 
     GtkTreeIter iter;
     set_iter(model, &iter, row);
     const TreePath path(gtk_tree_path_new_from_indices(int(index), -1));
     gtk_tree_model_row_inserted(GTK_TREE_MODEL(model), path.get(), &iter);
     // The rows after an insertion have moved, and a renamer may number them by their place.
-    if (index + 1 < state.items.size())
+    if (index + 1 < state.rows.size())
         mark_all(model);
     else
         mark(model, row);
 }
 
-// Removes the rows at the indices, from the last to the first, so that the rows of a cleared list never
-// move, and computes the rest again. The removed rows leave a gap that moves up the list with them: each row
-// moves once however many go, and the list looks as it should whenever a row is announced deleted.
+// Removes the rows at the indices, from the last to the first, so that each row moves at most once and the
+// rows of a cleared list never move, and computes the rest again.
 static void remove_items(KorvelRenamerModel* model, std::vector<std::size_t> indices)
 {
     auto& state = model->state;
-    auto& items = state.items;
     std::ranges::sort(indices, std::greater());
     const auto [first, last] = std::ranges::unique(indices);
     indices.erase(first, last);
     if (indices.empty())
         return;
     state.by_name.clear();
-    state.gap_begin = indices.front() + 1;
-    state.gap_size = 0;
     for (const std::size_t index : indices) {
-        // The rows between this one and the gap go to its far side.
-        for (std::size_t slot = state.gap_begin; slot-- > index + 1;) {
-            std::unique_ptr<Item>& moved = items[slot + state.gap_size];
-            moved = std::move(items[slot]);
-            moved->index = slot + state.gap_size;
-        }
-        const std::unique_ptr<Item> item = std::move(items[index]);
-        state.gap_begin = index;
-        ++state.gap_size;
+        const std::unique_ptr<Item> item = state.rows.take(index);
         set_name(model, item.get(), std::nullopt);
         set_conflict(model, item.get(), false);
         state.by_file.erase(item->file.get());
         const TreePath path(gtk_tree_path_new_from_indices(int(index), -1));
         gtk_tree_model_row_deleted(GTK_TREE_MODEL(model), path.get());
     }
-    const auto gap = items.begin() + std::ptrdiff_t(state.gap_begin);
-    items.erase(gap, gap + std::ptrdiff_t(state.gap_size));
-    state.gap_size = 0;
-    renumber(model, state.gap_begin);
     mark_all(model);
 }
 
@@ -415,7 +461,7 @@ static std::vector<std::size_t> indices_of(KorvelRenamerModel* model, std::span<
     std::vector<std::size_t> indices;
     for (GtkTreePath* path : paths) {
         const int index = gtk_tree_path_get_depth(path) == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
-        if (index >= 0 && std::size_t(index) < model->state.items.size())
+        if (index >= 0 && std::size_t(index) < model->state.rows.size())
             indices.push_back(std::size_t(index));
     }
     return indices;
@@ -437,7 +483,7 @@ void korvel_renamer_model_remove_paths(KorvelRenamerModel* model, std::span<GtkT
 void korvel_renamer_model_clear(KorvelRenamerModel* model)
 {
     g_return_if_fail(KORVEL_IS_RENAMER_MODEL(model));
-    std::vector<std::size_t> all(model->state.items.size());
+    std::vector<std::size_t> all(model->state.rows.size());
     std::iota(all.begin(), all.end(), 0);
     g_object_freeze_notify(G_OBJECT(model));
     remove_items(model, std::move(all));
@@ -448,8 +494,8 @@ void korvel_renamer_model_reorder(KorvelRenamerModel* model, std::span<GtkTreePa
                                   int position)
 {
     g_return_if_fail(KORVEL_IS_RENAMER_MODEL(model));
-    auto& items = model->state.items;
-    const std::size_t n = items.size();
+    Rows& rows = model->state.rows;
+    const std::size_t n = rows.size();
     if (n < 2)
         return;
     const std::size_t target = position < 0 || std::size_t(position) > n ? n : std::size_t(position);
@@ -465,11 +511,11 @@ void korvel_renamer_model_reorder(KorvelRenamerModel* model, std::span<GtkTreePa
     std::ranges::stable_sort(order,
                              [&](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
 
+    std::vector<std::unique_ptr<Item>> items = rows.release();
     std::vector<std::unique_ptr<Item>> moved(n);
     for (std::size_t index = 0; index < n; ++index)
         moved[index] = std::move(items[std::size_t(order[index])]);
-    items = std::move(moved);
-    renumber(model, 0);
+    rows.assign(std::move(moved));
     const TreePath root(gtk_tree_path_new());
     gtk_tree_model_rows_reordered(GTK_TREE_MODEL(model), root.get(), nullptr, order.data());
     mark_all(model);
@@ -481,7 +527,7 @@ bool korvel_renamer_model_get_can_rename(KorvelRenamerModel* model)
 {
     g_return_val_if_fail(KORVEL_IS_RENAMER_MODEL(model), false);
     const auto& state = model->state;
-    return state.renamer && !state.frozen && !state.update_pending && row_count(model) > 0 &&
+    return state.renamer && !state.frozen && !state.update_pending && !state.rows.empty() &&
            state.conflicts == 0 && state.named > 0;
 }
 
@@ -592,9 +638,9 @@ static void get_value(GtkTreeModel* tree_model, GtkTreeIter* iter, gint column, 
 static gboolean nth_row(GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreeIter* parent, gint n)
 {
     auto* model = KORVEL_RENAMER_MODEL(tree_model);
-    if (parent || n < 0 || std::size_t(n) >= row_count(model))
+    if (parent || n < 0 || std::size_t(n) >= model->state.rows.size())
         return FALSE;
-    set_iter(model, iter, row_at(model, std::size_t(n)));
+    set_iter(model, iter, model->state.rows.at(std::size_t(n)));
     return TRUE;
 }
 
@@ -610,20 +656,20 @@ static void tree_model_init(GtkTreeModelIface* iface)
                nth_row(tree_model, iter, nullptr, gtk_tree_path_get_indices(path)[0]);
     };
     iface->get_path = [](GtkTreeModel* tree_model, GtkTreeIter* iter) {
-        return gtk_tree_path_new_from_indices(int(index_of(KORVEL_RENAMER_MODEL(tree_model), item_of(iter))),
-                                              -1);
+        return gtk_tree_path_new_from_indices(
+            int(KORVEL_RENAMER_MODEL(tree_model)->state.rows.index_of(item_of(iter))), -1);
     };
     iface->get_value = get_value;
     iface->iter_next = [](GtkTreeModel* tree_model, GtkTreeIter* iter) {
         return nth_row(tree_model, iter, nullptr,
-                       int(index_of(KORVEL_RENAMER_MODEL(tree_model), item_of(iter))) + 1);
+                       int(KORVEL_RENAMER_MODEL(tree_model)->state.rows.index_of(item_of(iter))) + 1);
     };
     iface->iter_children = [](GtkTreeModel* tree_model, GtkTreeIter* iter, GtkTreeIter* parent) {
         return nth_row(tree_model, iter, parent, 0);
     };
     iface->iter_has_child = [](GtkTreeModel*, GtkTreeIter*) { return FALSE; };
     iface->iter_n_children = [](GtkTreeModel* tree_model, GtkTreeIter* iter) {
-        return iter ? 0 : gint(row_count(KORVEL_RENAMER_MODEL(tree_model)));
+        return iter ? 0 : gint(KORVEL_RENAMER_MODEL(tree_model)->state.rows.size());
     };
     iface->iter_nth_child = nth_row;
     iface->iter_parent = [](GtkTreeModel*, GtkTreeIter*, GtkTreeIter*) { return FALSE; };
