@@ -84,6 +84,8 @@ struct Figures {
     double plain_rename = 0;
     // Taking every other row out of the list at once, as removing a selection does.
     double remove = 0;
+    // Half the files dropped between the first two rows of a list of the other half, until all are computed.
+    double drop = 0;
     // The longest wait of a timer that wants to run every millisecond, as the window's input would.
     double longest_pause = 0;
 
@@ -93,6 +95,7 @@ struct Figures {
         rename += other.rename;
         plain_rename += other.plain_rename;
         remove += other.remove;
+        drop += other.drop;
         longest_pause = std::max(longest_pause, other.longest_pause);
         return *this;
     }
@@ -116,6 +119,23 @@ double preview(KorvelRenamerModel* model, KorvelxRenamer* renamer, std::span<con
         last = std::chrono::steady_clock::now();
         EXPECT_TRUE(
             wait_until([&] { return korvel_renamer_model_get_can_rename(model); }, std::chrono::minutes(5)));
+    });
+}
+
+double drop(KorvelxRenamer* renamer, std::span<const Ref<KorvelFile>> files)
+{
+    const Ref<KorvelRenamerModel> model = korvel_renamer_model_new();
+    korvel_renamer_model_set_renamer(model.get(), renamer);
+    const std::size_t half = files.size() / 2;
+    for (const Ref<KorvelFile>& file : files.first(half))
+        korvel_renamer_model_insert(model.get(), file.get(), -1);
+    EXPECT_TRUE(wait_until([&] { return korvel_renamer_model_get_can_rename(model.get()); }));
+    return seconds([&] {
+        int position = 1;
+        for (const Ref<KorvelFile>& file : files.subspan(half))
+            korvel_renamer_model_insert(model.get(), file.get(), position++);
+        EXPECT_TRUE(wait_until([&] { return korvel_renamer_model_get_can_rename(model.get()); },
+                               std::chrono::minutes(5)));
     });
 }
 
@@ -164,6 +184,7 @@ Figures measure_once(int count, KorvelxRenamer* renamer)
         std::vector<Ref<KorvelFile>> files;
         for (const std::string& name : names)
             files.push_back(korvel_file_get_for_uri((folder + "/" + name).c_str(), nullptr));
+        figures.drop = drop(renamer, files);
         const Ref<KorvelRenamerModel> model = korvel_renamer_model_new();
         figures.preview = preview(model.get(), renamer, files, figures.longest_pause);
 
@@ -203,14 +224,17 @@ Figures measure_round(int count, int files, KorvelxRenamer* renamer)
     for (int done = 0; done < files; done += count)
         total += measure_once(count, renamer);
     const double passes = double(files / count);
-    return {total.preview / passes, total.rename / passes, total.plain_rename / passes, total.remove / passes,
-            total.longest_pause};
+    return {total.preview / passes, total.rename / passes, total.plain_rename / passes,
+            total.remove / passes,  total.drop / passes,   total.longest_pause};
 }
 
 Figures least(const Figures& a, const Figures& b)
 {
-    return {std::min(a.preview, b.preview), std::min(a.rename, b.rename),
-            std::min(a.plain_rename, b.plain_rename), std::min(a.remove, b.remove),
+    return {std::min(a.preview, b.preview),
+            std::min(a.rename, b.rename),
+            std::min(a.plain_rename, b.plain_rename),
+            std::min(a.remove, b.remove),
+            std::min(a.drop, b.drop),
             std::min(a.longest_pause, b.longest_pause)};
 }
 
@@ -253,6 +277,7 @@ TEST(BulkRenameBench, PreviewAndRenameOfFiftyThousandFilesCostTenTimesFiveThousa
     report("bulk rename: rename on disk, 50,000 / 5,000 files", large.rename / small.rename, 12);
     report("bulk rename: the same renames by a plain loop, 50,000 / 5,000 files",
            large.plain_rename / small.plain_rename, n_log_n_bound);
+    report("bulk rename: dropping 25,000 / 2,500 files between two rows", large.drop / small.drop, 12);
     report("bulk rename: removing every other row, 50,000 / 5,000 files", large.remove / small.remove,
            n_log_n_bound);
     report("bulk rename: longest pause of the main loop while 50,000 names are previewed",
