@@ -444,7 +444,9 @@ static void remove_items(KorvelRenamerModel* model, std::vector<std::size_t> ind
     indices.erase(first, last);
     if (indices.empty())
         return;
+    // The table of names must not keep the rows that go, nor the others their entries in it.
     state.by_name.clear();
+    state.all_marked = true;
     for (const std::size_t index : indices) {
         const std::unique_ptr<Item> item = state.rows.take(index);
         set_name(model, item.get(), std::nullopt);
