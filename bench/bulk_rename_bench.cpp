@@ -170,8 +170,8 @@ double plain_rename(const std::string& folder, const std::vector<std::pair<std::
     return time;
 }
 
-// One pass over `count` new files: the dialog's work in one folder, then the same renames by the plain loop
-// in another. Each folder goes afterwards.
+// One pass over `count` new files: the dialog's work in one folder, the preview first, then the same renames
+// by the plain loop in another. Each folder goes afterwards.
 Figures measure_once(int count, KorvelxRenamer* renamer)
 {
     static int passes = 0;
@@ -184,7 +184,6 @@ Figures measure_once(int count, KorvelxRenamer* renamer)
         std::vector<Ref<KorvelFile>> files;
         for (const std::string& name : names)
             files.push_back(korvel_file_get_for_uri((folder + "/" + name).c_str(), nullptr));
-        figures.drop = drop(renamer, files);
         const Ref<KorvelRenamerModel> model = korvel_renamer_model_new();
         figures.preview = preview(model.get(), renamer, files, figures.longest_pause);
 
@@ -207,6 +206,7 @@ Figures measure_once(int count, KorvelxRenamer* renamer)
             paths.push_back(path.get());
         figures.remove = seconds([&] { korvel_renamer_model_remove_paths(model.get(), paths); });
         EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(model.get()), nullptr), count / 2);
+        figures.drop = drop(renamer, files);
     }
     remove_folder(folder);
 
