@@ -170,8 +170,8 @@ double plain_rename(const std::string& folder, const std::vector<std::pair<std::
     return time;
 }
 
-// One pass over `count` new files: the dialog's work in one folder, the preview first, then the same renames
-// by the plain loop in another. Each folder goes afterwards.
+// One pass over `count` new files: the dialog's work in one folder, the same renames by the plain loop in
+// another, and a drop between rows with files of a third. Each folder goes afterwards.
 Figures measure_once(int count, KorvelxRenamer* renamer)
 {
     static int passes = 0;
@@ -206,13 +206,21 @@ Figures measure_once(int count, KorvelxRenamer* renamer)
             paths.push_back(path.get());
         figures.remove = seconds([&] { korvel_renamer_model_remove_paths(model.get(), paths); });
         EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(model.get()), nullptr), count / 2);
-        figures.drop = drop(renamer, files);
     }
     remove_folder(folder);
 
     const std::string plain = make_files(home_path(strprintf("plain %d", passes)), names);
     figures.plain_rename = plain_rename(plain, renames);
     remove_folder(plain);
+
+    const std::string dropped = make_files(home_path(strprintf("drop %d", passes)), names);
+    {
+        std::vector<Ref<KorvelFile>> files;
+        for (const std::string& name : names)
+            files.push_back(korvel_file_get_for_uri((dropped + "/" + name).c_str(), nullptr));
+        figures.drop = drop(renamer, files);
+    }
+    remove_folder(dropped);
     return figures;
 }
 
