@@ -88,31 +88,44 @@ static void add_up_item(VekIconView* view, Item* item)
     item->area.height = height;
 }
 
-void icon_view::measure_item(VekIconView* view, Item* item)
-{
-    State& s = view->state;
-    if (item->area.width != -1)
-        return;
-    prepare_item(view, item);
-    for (const auto& cell : s.cells) {
-        grid::CellBox& box = item->cells[cell->position];
-        box.visible = compat_gtk_cell_renderer_get_visible(cell->cell.get());
-        if (box.visible)
-            gtk_cell_renderer_get_size(cell->cell.get(), widget_of(view), nullptr, nullptr, nullptr,
-                                       &box.box.width, &box.box.height);
-    }
-    add_up_item(view, item);
-}
-
-// Below this many stale items, gathering the work costs more than it saves.
-static constexpr std::size_t batch_minimum = 256;
-
 // The cells whose sizes come at the end of a batch: the renderer, and the items in the order it was asked.
 struct Deferred {
     VekDeferredSize* cell = nullptr;
     int position = 0;
     std::vector<Item*> items;
 };
+
+// Sets the item's cell data and measures its visible cells, or asks the batch of a cell that has one.
+static void measure_cells(VekIconView* view, Item* item, std::span<Deferred> deferred = {})
+{
+    State& s = view->state;
+    prepare_item(view, item);
+    for (std::size_t index = 0; index < s.cells.size(); ++index) {
+        const Cell& cell = *s.cells[index];
+        grid::CellBox& box = item->cells[cell.position];
+        box.visible = compat_gtk_cell_renderer_get_visible(cell.cell.get());
+        if (!box.visible)
+            continue;
+        if (index < deferred.size() && deferred[index].cell) {
+            vek_deferred_size_request(deferred[index].cell, widget_of(view));
+            deferred[index].items.push_back(item);
+        } else {
+            gtk_cell_renderer_get_size(cell.cell.get(), widget_of(view), nullptr, nullptr, nullptr,
+                                       &box.box.width, &box.box.height);
+        }
+    }
+}
+
+void icon_view::measure_item(VekIconView* view, Item* item)
+{
+    if (item->area.width != -1)
+        return;
+    measure_cells(view, item);
+    add_up_item(view, item);
+}
+
+// Below this many stale items, gathering the work costs more than it saves.
+static constexpr std::size_t batch_minimum = 256;
 
 void icon_view::measure_items(VekIconView* view, std::span<grid::Item* const> items)
 {
@@ -137,23 +150,8 @@ void icon_view::measure_items(VekIconView* view, std::span<grid::Item* const> it
         deferred[index].items.reserve(stale.size());
         vek_deferred_size_begin(deferred[index].cell, widget);
     }
-    for (Item* item : stale) {
-        prepare_item(view, item);
-        for (std::size_t index = 0; index < s.cells.size(); ++index) {
-            const Cell& cell = *s.cells[index];
-            grid::CellBox& box = item->cells[cell.position];
-            box.visible = compat_gtk_cell_renderer_get_visible(cell.cell.get());
-            if (!box.visible)
-                continue;
-            if (deferred[index].cell) {
-                vek_deferred_size_request(deferred[index].cell, widget);
-                deferred[index].items.push_back(item);
-            } else {
-                gtk_cell_renderer_get_size(cell.cell.get(), widget, nullptr, nullptr, nullptr, &box.box.width,
-                                           &box.box.height);
-            }
-        }
-    }
+    for (Item* item : stale)
+        measure_cells(view, item, deferred);
     for (Deferred& cell : deferred) {
         if (!cell.cell)
             continue;
