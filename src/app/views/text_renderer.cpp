@@ -246,8 +246,8 @@ static void batch_begin(VekDeferredSize* cell, GtkWidget* widget)
     auto& state = KORVEL_TEXT_RENDERER(cell)->state;
     bind(KORVEL_TEXT_RENDERER(cell), widget);
     state.requests.clear();
-    state.measurer = std::make_shared<KorvelTextMeasurer>(pango_layout_get_context(state.layout.get()),
-                                                          measuring_threads());
+    // The texts that need laying out make the measurer when the first of them comes.
+    state.measurer.reset();
 }
 
 // What gtk_cell_renderer_get_size would say, with the layout left for later.
@@ -270,7 +270,7 @@ static void batch_request(VekDeferredSize* cell, GtkWidget* widget)
     request.extra_width = focus + 2 * compat_gtk_cell_renderer_get_xpad(base);
     request.extra_height = focus + 2 * compat_gtk_cell_renderer_get_ypad(base);
     if (!state.measurer)
-        state.measurer = std::make_shared<KorvelTextMeasurer>(pango_layout_get_context(state.layout.get()),
+        state.measurer = std::make_unique<KorvelTextMeasurer>(pango_layout_get_context(state.layout.get()),
                                                               measuring_threads());
     request.text = static_cast<int>(state.measurer->add({state.text, state.wrap_width, state.wrap_mode}));
     state.requests.push_back(request);

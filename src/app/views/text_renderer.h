@@ -58,7 +58,7 @@ struct KorvelTextRenderer {
             int extra_height = 0;
         };
         std::vector<Request> requests;
-        std::shared_ptr<KorvelTextMeasurer> measurer;
+        std::unique_ptr<KorvelTextMeasurer> measurer;
 
         // While editing.
         Ref<GtkWidget> entry;
