@@ -410,7 +410,7 @@ static void apply_order(KorvelListModel* model, std::span<KorvelFile* const> fil
     reordered.reserve(new_order.size());
     for (int old_position : new_order)
         reordered.push_back(files[old_position]);
-    if (reordered == std::vector<KorvelFile*>(files.begin(), files.end()))
+    if (std::ranges::equal(reordered, files))
         return;
     model->state.rows.assign(reordered);
     announce_order(model, new_order);
